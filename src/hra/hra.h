@@ -79,6 +79,9 @@ public:
 
 protected:
     struct Kind;
+    static const Kind simpleKind;
+    static const Kind slowheatKind;
+    static const Kind heatKind;
     Tsimple(const Kind& kind, std::uint8_t side, double x, double y, double angle);
     // Ageing, the lifetime and the flight along angle, shared by every kind.
     void Age(std::int32_t lifetime);
@@ -202,7 +205,12 @@ public:
     std::array<std::unique_ptr<TBitmap>, 10> digits;
 
 private:
-    // Whether entry 0 holds the player's ship.
+    // The player's ship when entry 0 holds it, else null.
     Tship* Player() const;
+    // The score for a dead enemy and the fan upgrade at every fifteenth point.
     void ScoreKill(const Tship& dead);
+    // Steps of Tick, in their order.
+    void PollPauseAndSound();
+    void ApplySelfDestruction();
+    std::uint8_t ShowHitPoints(TGauge& gauge);
 };
