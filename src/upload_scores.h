@@ -1,0 +1,62 @@
+#pragma once
+
+// The submission of a finished game's score to the score server: one
+// HTTP/1.0 GET to port 80 carrying the game id, the name, the score and an
+// MD5 hash that binds them to a text only the program and the server know.
+// The answer is never read. Any failure shows one error box, "Error
+// uploading score", and the call returns normally.
+//
+// The server's host name and the hash's secret text are the user's
+// settings, read at each upload from the INI file vexolan/vexolan.conf in
+// the per-user configuration folder ($XDG_CONFIG_HOME, normally ~/.config):
+//
+//     [upload]
+//     scoreHost=scores.example.org
+//     hashSuffix=<the 22 ASCII characters agreed with the server>
+//
+// The secret is never built into the program, logged or shown. Texts are
+// single-byte strings, taken byte for byte.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+inline constexpr std::uint16_t scorePort = 80;
+inline constexpr std::size_t hashSuffixLength = 22;
+
+// Blocks the caller for the lookup, the connect and the send.
+void UploadScore(const std::string& gameId, const std::string& name, std::int32_t score);
+
+// gameId, name, the score in decimal and hashSuffix, with nothing between.
+std::string HashInput(const std::string& gameId, const std::string& name, std::int32_t score,
+                      const std::string& hashSuffix);
+
+// The pieces of the upload, open to tests.
+namespace upload_detail {
+
+struct UploadSettings {
+    std::string scoreHost;
+    std::string hashSuffix;
+};
+
+// The settings file's path.
+std::string SettingsFileName();
+// Both settings, or nothing when either is missing or the suffix is not
+// exactly 22 ASCII characters.
+std::optional<UploadSettings> ReadUploadSettings();
+
+// Every byte but the letters, digits, '-', '.', '_' and '~' as '%' and two
+// upper-case hex digits.
+std::string PercentEncode(const std::string& text);
+// The MD5 digest (RFC 1321) of the bytes, raw (16 bytes).
+std::string Md5(const std::string& bytes);
+// The digest as 32 upper-case hexadecimal digits.
+std::string Md5Hex(const std::string& bytes);
+// The whole request: the GET line, the Host header and the empty line.
+std::string SubmitRequest(const std::string& gameId, const std::string& name, std::int32_t score,
+                          const UploadSettings& settings);
+
+// UploadScore with another port, for tests: the same steps, the same box.
+void UploadScoreTo(std::uint16_t port, const std::string& gameId, const std::string& name, std::int32_t score);
+
+}  // namespace upload_detail
