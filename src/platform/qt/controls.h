@@ -1,0 +1,65 @@
+#pragma once
+
+// The few controls of the window that Qt has no exact match for, made to
+// behave as the window was designed: a static text whose lines are broken
+// by a lone carriage return, and an edit with its caption label attached
+// above it. Texts are single-byte (Latin-1), as the game keeps them.
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <functional>
+#include <string>
+
+class QFont;
+
+// A font of the given designed height: negative is the character height in
+// pixels, positive the cell height (the largest size whose line fits).
+QFont FontOfHeight(const QString& family, int height);
+
+// A fixed-size static text. Text keeps exactly what was set, carriage
+// returns included; the widget shows each carriage return (or CR LF) as a
+// line break, as the original control did.
+class TStaticText : public QLabel {
+    Q_OBJECT
+public:
+    explicit TStaticText(QWidget* parent);
+
+    const std::string& Text() const { return text; }
+    void SetText(const std::string& value);
+
+    // The text as it is shown, one line per line.
+    static QString DisplayedText(const std::string& value);
+
+private:
+    std::string text;
+};
+
+// An edit with its label LabelSpacing pixels above it. The label moves,
+// shows, hides, enables and disables together with the edit.
+class TLabeledEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TLabeledEdit(QWidget* parent);
+
+    QLabel* EditLabel() const { return label; }
+    static constexpr int LabelSpacing = 3;
+
+    std::string Text() const { return text().toLatin1().toStdString(); }
+    void SetText(const std::string& value) { setText(QString::fromLatin1(value.c_str())); }
+
+    // Called with each character typed, before the edit takes it.
+    std::function<void(char& key)> onKeyPress;
+
+    void setVisible(bool visible) override;
+    // Puts the label back above the edit (after a change of its font or text).
+    void PlaceLabel();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QLabel* label;
+};

@@ -1,0 +1,54 @@
+#include "platform/qt/gauge_view.h"
+
+#include "platform/gauge.h"
+
+#include <QPainter>
+
+namespace {
+
+QColor ColorOf(TColor color) { return QColor(GetRValue(color), GetGValue(color), GetBValue(color)); }
+
+// A disabled gauge keeps its shape but loses its colour.
+QColor Greyed(const QColor& color)
+{
+    const int grey = qGray(color.rgb());
+    return QColor(grey, grey, grey);
+}
+
+}  // namespace
+
+TGaugeView::TGaugeView(TGauge& gauge, QWidget* parent) : QWidget(parent), gauge(gauge)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    gauge.SetChangeHandler([this] { update(); });
+}
+
+TGaugeView::~TGaugeView() { gauge.SetChangeHandler({}); }
+
+int TGaugeView::BarWidth() const
+{
+    const long long range = static_cast<long long>(gauge.MaxValue()) - gauge.MinValue();
+    if (range <= 0)
+        return 0;
+    return static_cast<int>(static_cast<long long>(width()) * (gauge.Progress() - gauge.MinValue()) / range);
+}
+
+QColor TGaugeView::BarColor() const
+{
+    const QColor color = ColorOf(gauge.ForeColor());
+    return gauge.Enabled() ? color : Greyed(color);
+}
+
+QColor TGaugeView::BackgroundColor() const
+{
+    const QColor color = ColorOf(gauge.BackColor());
+    return gauge.Enabled() ? color : Greyed(color);
+}
+
+void TGaugeView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), BackgroundColor());
+    painter.fillRect(QRect(0, 0, BarWidth(), height()), BarColor());
+}

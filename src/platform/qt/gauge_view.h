@@ -1,0 +1,30 @@
+#pragma once
+
+// The widget that shows a TGauge: a horizontal bar filled from the left in
+// the gauge's bar colour over its background colour, without text, greyed
+// while the gauge is disabled. The gauge must outlive the view.
+
+#include <QColor>
+#include <QWidget>
+
+class TGauge;
+
+class TGaugeView : public QWidget {
+    Q_OBJECT
+public:
+    TGaugeView(TGauge& gauge, QWidget* parent);
+    ~TGaugeView() override;
+
+    TGauge& Gauge() { return gauge; }
+
+    // The width of the filled part for the gauge's progress.
+    int BarWidth() const;
+    QColor BarColor() const;
+    QColor BackgroundColor() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TGauge& gauge;
+};

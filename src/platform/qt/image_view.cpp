@@ -1,0 +1,25 @@
+#include "platform/qt/image_view.h"
+
+#include "platform/image.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+
+TImageView::TImageView(TImage& image, QWidget* parent) : QWidget(parent), image(image)
+{
+    // The picture covers the whole widget; nothing beneath needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    resize(image.Width(), image.Height());
+    // A repaint request is queued, not painted on the spot: Qt merges it
+    // with the repaint of the menu lying over the playfield.
+    image.SetRepaintHandler([this] { update(); });
+}
+
+TImageView::~TImageView() { image.SetRepaintHandler({}); }
+
+void TImageView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.drawImage(event->rect(), image.Picture(), event->rect());
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// The widget that shows a TImage: it paints the image's off-screen picture
+// and repaints when the game asks the image to. It owns nothing of the
+// picture; the image must outlive the view.
+
+#include <QWidget>
+
+class TImage;
+
+class TImageView : public QWidget {
+    Q_OBJECT
+public:
+    TImageView(TImage& image, QWidget* parent);
+    ~TImageView() override;
+
+    TImage& Image() { return image; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TImage& image;
+};

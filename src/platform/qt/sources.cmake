@@ -1,0 +1,18 @@
+target_sources(vexolan_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/controls.h
+  ${CMAKE_CURRENT_LIST_DIR}/controls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gauge_view.h
+  ${CMAKE_CURRENT_LIST_DIR}/gauge_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/image_view.h
+  ${CMAKE_CURRENT_LIST_DIR}/image_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/keyboard_filter.h
+  ${CMAKE_CURRENT_LIST_DIR}/keyboard_filter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/message_boxes.h
+  ${CMAKE_CURRENT_LIST_DIR}/message_boxes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/monotonic_clock.h
+  ${CMAKE_CURRENT_LIST_DIR}/monotonic_clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_platform.h
+  ${CMAKE_CURRENT_LIST_DIR}/qt_platform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wave_player.h
+  ${CMAKE_CURRENT_LIST_DIR}/wave_player.cpp
+)

@@ -1,0 +1,221 @@
+#include "platform/qt/wave_player.h"
+
+#include <QAudioDevice>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QSoundEffect>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+class SoundEffectVoice : public WaveVoice {
+public:
+    explicit SoundEffectVoice(const QString& filePath) { effect.setSource(QUrl::fromLocalFile(filePath)); }
+
+    bool Ready() const override { return effect.status() == QSoundEffect::Ready; }
+    bool Broken() const override { return effect.status() == QSoundEffect::Error; }
+    // QSoundEffect starts a sound that is still decoding as soon as it is done.
+    void Start() override { effect.play(); }
+    void Stop() override { effect.stop(); }
+
+private:
+    QSoundEffect effect;
+};
+
+std::uint32_t LittleEndian32(const char* bytes)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+}
+
+std::uint16_t LittleEndian16(const char* bytes)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+}
+
+void Append16(QByteArray& out, std::uint16_t value)
+{
+    out.append(static_cast<char>(value & 0xFF));
+    out.append(static_cast<char>(value >> 8));
+}
+
+void Append32(QByteArray& out, std::uint32_t value)
+{
+    Append16(out, static_cast<std::uint16_t>(value & 0xFFFF));
+    Append16(out, static_cast<std::uint16_t>(value >> 16));
+}
+
+}  // namespace
+
+QByteArray DefaultToneWave()
+{
+    // A short two-note chime that fades out, the kind of sound a desktop
+    // plays when a program asks for one it does not have.
+    constexpr int sampleRate = 22050;
+    constexpr int samples = sampleRate * 3 / 10;
+    QByteArray pcm;
+    pcm.reserve(samples * 2);
+    for (int i = 0; i < samples; ++i) {
+        const double t = static_cast<double>(i) / sampleRate;
+        const double frequency = i < samples / 3 ? 880.0 : 660.0;
+        const double attack = std::min(1.0, t / 0.005);
+        const double envelope = attack * std::exp(-6.0 * t);
+        const double value = 0.45 * envelope * std::sin(2.0 * M_PI * frequency * t);
+        Append16(pcm, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(value * 32767.0))));
+    }
+
+    QByteArray wave;
+    wave.append("RIFF");
+    Append32(wave, static_cast<std::uint32_t>(36 + pcm.size()));
+    wave.append("WAVEfmt ");
+    Append32(wave, 16);
+    Append16(wave, 1);  // PCM
+    Append16(wave, 1);  // mono
+    Append32(wave, sampleRate);
+    Append32(wave, sampleRate * 2);
+    Append16(wave, 2);
+    Append16(wave, 16);
+    wave.append("data");
+    Append32(wave, static_cast<std::uint32_t>(pcm.size()));
+    wave.append(pcm);
+    return wave;
+}
+
+bool IsPlayableWave(const QString& filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(4096);
+    if (header.size() < 12 || !header.startsWith("RIFF") || header.mid(8, 4) != "WAVE")
+        return false;
+
+    bool format = false;
+    qsizetype at = 12;
+    while (at + 8 <= header.size()) {
+        const QByteArray id = header.mid(at, 4);
+        const std::uint32_t size = LittleEndian32(header.constData() + at + 4);
+        const qsizetype body = at + 8;
+        if (id == "fmt ") {
+            if (size < 16 || body + 16 > header.size())
+                return false;
+            const std::uint16_t tag = LittleEndian16(header.constData() + body);
+            const std::uint16_t channels = LittleEndian16(header.constData() + body + 2);
+            const std::uint32_t rate = LittleEndian32(header.constData() + body + 4);
+            const std::uint16_t bits = LittleEndian16(header.constData() + body + 14);
+            const bool knownTag = tag == 1 || tag == 3 || tag == 0xFFFE;
+            const bool knownBits = bits == 8 || bits == 16 || bits == 24 || bits == 32;
+            if (!knownTag || channels == 0 || rate == 0 || !knownBits)
+                return false;
+            format = true;
+        } else if (id == "data") {
+            return format;
+        }
+        // Chunks are padded to an even length.
+        at = body + static_cast<qsizetype>(size) + (size & 1);
+    }
+    return false;
+}
+
+WavePlayer::WavePlayer()
+    : WavePlayer(!QMediaDevices::audioOutputs().isEmpty(),
+                 [](const QString& filePath) { return std::make_unique<SoundEffectVoice>(filePath); })
+{
+}
+
+WavePlayer::WavePlayer(bool audioAvailable, VoiceFactory factory)
+    : audioAvailable(audioAvailable), factory(std::move(factory))
+{
+}
+
+WavePlayer::~WavePlayer() { StopCurrent(); }
+
+bool WavePlayer::Play(const std::string& fileName, unsigned flags)
+{
+    if (!audioAvailable)
+        return false;
+
+    WaveVoice* voice = Load(fileName).voice.get();
+    // QSoundEffect finds out only while decoding that a file it accepted
+    // cannot be played; from then on the file sounds like a missing one.
+    if (voice && voice->Broken())
+        voice = nullptr;
+    if (!voice) {
+        if (flags & SND_NODEFAULT)
+            return false;
+        voice = DefaultVoice();
+        if (!voice || voice->Broken())
+            return false;
+    }
+
+    // One voice: "busy" is a sound that is not decoded yet. A game sound
+    // asked for without waiting is dropped rather than held back.
+    if ((flags & SND_NOWAIT) && !voice->Ready())
+        return false;
+
+    // A new sound cuts off the one still playing, the same one included:
+    // it starts again from the beginning.
+    StopCurrent();
+    voice->Start();
+    current = voice;
+    return true;
+}
+
+void WavePlayer::Preload(const std::string& fileName)
+{
+    if (audioAvailable)
+        Load(fileName);
+}
+
+WavePlayer::Effect& WavePlayer::Load(const std::string& fileName)
+{
+    const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(fileName.c_str()));
+    const QFileInfo info(path);
+    const bool exists = info.isFile();
+    const QDateTime modified = exists ? info.lastModified() : QDateTime();
+    const qint64 size = exists ? info.size() : 0;
+
+    Effect& effect = effects[fileName];
+    const bool known = effect.voice || effect.modified.isValid() || effect.exists;
+    if (known && effect.exists == exists && effect.modified == modified && effect.size == size)
+        return effect;
+
+    // New to us, or changed on disk since it was decoded.
+    if (effect.voice && effect.voice.get() == current)
+        StopCurrent();
+    effect.exists = exists;
+    effect.modified = modified;
+    effect.size = size;
+    effect.voice.reset();
+    if (exists && IsPlayableWave(path))
+        effect.voice = factory(path);
+    return effect;
+}
+
+WaveVoice* WavePlayer::DefaultVoice()
+{
+    if (defaultVoice)
+        return defaultVoice.get();
+    if (!toneFolder.isValid())
+        return nullptr;
+    const QString path = toneFolder.filePath(QStringLiteral("default.wav"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(DefaultToneWave()) < 0)
+        return nullptr;
+    file.close();
+    defaultTonePath = path;
+    defaultVoice = factory(path);
+    return defaultVoice.get();
+}
+
+void WavePlayer::StopCurrent()
+{
+    if (current)
+        current->Stop();
+    current = nullptr;
+}

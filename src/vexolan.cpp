@@ -1,0 +1,31 @@
+// VEXOlan: a vertical space shooter in one window.
+
+#include "fighter.h"
+#include "platform/qt/qt_platform.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+
+#include <memory>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QtPlatform platform;
+
+    QIcon icon;
+    for (const char* iconFile : {"vexolan-64.png", "vexolan.png"}) {
+        if (QFileInfo::exists(QString::fromLatin1(iconFile)))
+            icon.addFile(QString::fromLatin1(iconFile));
+    }
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon);
+
+    auto form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    form->show();
+    const int result = application.exec();
+    Form1 = nullptr;
+    return result;
+}
