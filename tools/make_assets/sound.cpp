@@ -146,6 +146,7 @@ std::vector<std::int16_t> SlowheatHit()
 std::vector<std::int16_t> SimpleHit()
 {
     RandomSource noise(0xC4);
+    Filter soften(1.2);
     Oscillator blip;
     Signal s(Length(0.17));
     double held = 0;
@@ -156,7 +157,9 @@ std::vector<std::int16_t> SimpleHit()
         hold = 1 + static_cast<std::size_t>(t * 120);
         if (i % hold == 0)
             held = noise.Range(-1, 1);
-        s[i] = std::exp(-t / 0.045) * (0.8 * held + 0.45 * blip.Square(Glide(950, 260, 0.12, t), 3));
+        // Softened, so the top end crackles rather than hisses.
+        soften.Step(held, 6000);
+        s[i] = std::exp(-t / 0.045) * (0.9 * soften.low + 0.45 * blip.Square(Glide(950, 260, 0.12, t), 3));
     }
     return Finish(s, 0.7, 0.002, 0.02);
 }
@@ -168,7 +171,7 @@ std::vector<std::int16_t> Laser()
     for (std::size_t i = 0; i < s.size(); ++i) {
         const double t = TimeOf(i);
         const double pitch = Glide(1900, 240, 0.22, t);
-        s[i] = std::exp(-t / 0.1) * (0.6 * main.Square(pitch, 3) + 0.4 * detuned.Square(pitch * 1.012, 3));
+        s[i] = std::exp(-t / 0.1) * (0.7 * main.Square(pitch, 3) + 0.3 * detuned.Square(pitch * 1.005, 3));
     }
     return Finish(s, 0.6, 0.003, 0.03);
 }
