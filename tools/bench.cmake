@@ -1,0 +1,17 @@
+# Measuring tools: the X helper the end-to-end tests and the window
+# benchmark share, and the Google Benchmark programs for the game step.
+find_package(X11 REQUIRED)
+
+add_executable(x11_helper ${CMAKE_CURRENT_LIST_DIR}/bench/x11_helper.cpp)
+target_link_libraries(x11_helper PRIVATE X11::X11)
+set_target_properties(x11_helper PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# One game step at three loads; needs the generated assets.
+find_package(benchmark REQUIRED)
+add_executable(vexolan-bench ${CMAKE_CURRENT_LIST_DIR}/bench/tick_bench.cpp)
+target_link_libraries(vexolan-bench PRIVATE vexolan_ui benchmark::benchmark)
+target_compile_definitions(vexolan-bench PRIVATE VEXOLAN_BENCH_GAME_DIR="${VEXOLAN_GAME_DIR}")
+set_target_properties(vexolan-bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+if(TARGET assets)
+  add_dependencies(vexolan-bench assets)
+endif()
