@@ -18,7 +18,7 @@ TEST_F(EnemyTest, Constructor_SpeedFollowsTheLevel)
         std::uint8_t level;
         double speed;
     };
-    for (const Case& c : {Case{1, 0.5}, Case{2, 0.55}, Case{11, 1.0}, Case{0, 0.45}}) {
+    for (const Case& c : {Case{1, 0.5}, Case{2, 0.55}, Case{11, 1.0}, Case{0, 0.45}, Case{3, 0.6}, Case{8, 0.85}}) {
         Tenemy enemy(1, 0, 0, c.level);
         EXPECT_EQ(enemy.speed, c.speed) << int(c.level);
     }
@@ -152,40 +152,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The draws of one move come in order: horizontal chance, its change,
-// vertical chance, its change; the change uses Round(2000 x speed) + 1.
+// vertical chance, its change; the change uses Round(2000 x speed) + 1,
+// which differs from the constructor's 2001 at speed 1.0.
 TEST_F(EnemyTest, Move_DrawsChancesAndChangesInOrder)
 {
-    Tenemy enemy(1, 216, 116, 1);
-    enemy.vx = 0;
-    enemy.vy = 0;
-    // Seeds that make each chance come up or not, predicted independently.
-    for (int horizontal = 0; horizontal < 2; ++horizontal) {
-        for (int vertical = 0; vertical < 2; ++vertical) {
-            // Search a seed whose draws give the wanted chances.
-            std::uint32_t seed = 1;
-            double changeX = 0, changeY = 0;
-            for (;; ++seed) {
-                Lcg lcg{seed};
-                const bool hx = lcg.Next(100) == 0;
-                const std::int32_t dx = hx ? lcg.Next(1001) : 0;
-                const bool hy = lcg.Next(100) == 0;
-                const std::int32_t dy = hy ? lcg.Next(1001) : 0;
-                if (hx == (horizontal == 1) && hy == (vertical == 1)) {
-                    changeX = hx ? (dx - 499.5) / 1000 : 0;
-                    changeY = hy ? (dy - 499.5) / 1000 : 0;
-                    break;
+    struct Level {
+        std::uint8_t level;
+        std::int32_t range;  // Round(2000 x speed) + 1
+        double offset;       // 999 x speed
+    };
+    for (const Level& l : {Level{1, 1001, 499.5}, Level{11, 2001, 999}}) {
+        Tenemy enemy(1, 216, 116, l.level);
+        for (int horizontal = 0; horizontal < 2; ++horizontal) {
+            for (int vertical = 0; vertical < 2; ++vertical) {
+                // A seed whose draws give the wanted chances, predicted independently.
+                std::uint32_t seed = 1;
+                double changeX = 0, changeY = 0;
+                for (;; ++seed) {
+                    Lcg lcg{seed};
+                    const bool hx = lcg.Next(100) == 0;
+                    const std::int32_t dx = hx ? lcg.Next(l.range) : 0;
+                    const bool hy = lcg.Next(100) == 0;
+                    const std::int32_t dy = hy ? lcg.Next(l.range) : 0;
+                    if (hx == (horizontal == 1) && hy == (vertical == 1)) {
+                        changeX = hx ? (dx - l.offset) / 1000 : 0;
+                        changeY = hy ? (dy - l.offset) / 1000 : 0;
+                        break;
+                    }
                 }
+                enemy.x = 200;
+                enemy.y = 100;
+                enemy.vx = 0;
+                enemy.vy = 0;
+                RandSeed = seed;
+                enemy.Move(500, 700);
+                const std::string where = "level " + std::to_string(l.level) + " chances " +
+                                          std::to_string(horizontal) + std::to_string(vertical);
+                EXPECT_DOUBLE_EQ(enemy.vx, changeX) << where;
+                EXPECT_DOUBLE_EQ(enemy.vy, changeY) << where;
+                EXPECT_DOUBLE_EQ(enemy.x, 200 + changeX) << where;
+                EXPECT_DOUBLE_EQ(enemy.y, 100 + changeY / 4) << where;
             }
-            enemy.x = 200;
-            enemy.y = 100;
-            enemy.vx = 0;
-            enemy.vy = 0;
-            RandSeed = seed;
-            enemy.Move(500, 700);
-            EXPECT_DOUBLE_EQ(enemy.vx, changeX) << horizontal << vertical;
-            EXPECT_DOUBLE_EQ(enemy.vy, changeY) << horizontal << vertical;
-            EXPECT_DOUBLE_EQ(enemy.x, 200 + changeX);
-            EXPECT_DOUBLE_EQ(enemy.y, 100 + changeY / 4);
         }
     }
 }
