@@ -192,11 +192,12 @@ void TForm1::CreateComponents()
 QPoint TForm1::PlaceOnScreen(const QRect& available, const QSize& frame)
 {
     const auto fit = [](int designed, int first, int end, int length) {
-        // Pushed in from the top or left edge, then back as far as needed
-        // for the far edge, but never past the designed place.
+        // Pushed in over the top or left edge, then back as far as the far
+        // edge needs, but never further out than the designed place or
+        // the screen's edge, whichever lies further out.
         int place = std::max(designed, first);
         if (place + length > end)
-            place = std::max(designed, end - length);
+            place = std::max(std::min(designed, first), end - length);
         return place;
     };
     return {fit(designedPlace.x(), available.left(), available.left() + available.width(), frame.width()),

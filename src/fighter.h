@@ -47,7 +47,7 @@ public:
 
     // Where the window goes on a screen with this free area: the designed
     // place (306, -12), moved only as far as it takes to keep the title bar
-    // on the screen while the whole frame still fits.
+    // and the left edge on the screen while the whole frame still fits.
     static QPoint PlaceOnScreen(const QRect& available, const QSize& frame);
 
     // The playfield picture and the gauge the game draws on, and the

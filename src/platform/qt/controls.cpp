@@ -31,7 +31,7 @@ TStaticText::TStaticText(QWidget* parent) : QLabel(parent)
 
 void TStaticText::SetText(const std::string& value)
 {
-    text = value;
+    stored = value;
     setText(DisplayedText(value));
 }
 

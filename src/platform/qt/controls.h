@@ -25,14 +25,14 @@ class TStaticText : public QLabel {
 public:
     explicit TStaticText(QWidget* parent);
 
-    const std::string& Text() const { return text; }
+    const std::string& Text() const { return stored; }
     void SetText(const std::string& value);
 
     // The text as it is shown, one line per line.
     static QString DisplayedText(const std::string& value);
 
 private:
-    std::string text;
+    std::string stored;
 };
 
 // An edit with its label LabelSpacing pixels above it. The label moves,
