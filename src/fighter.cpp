@@ -43,8 +43,15 @@ constexpr QPoint designedPlace{306, -12};
 
 QColor ColorOf(TColor color) { return QColor(GetRValue(color), GetGValue(color), GetBValue(color)); }
 
-QFont WindowFont() { return FontOfHeight(QStringLiteral("MS Sans Serif"), -11); }
-QFont FixedFont() { return FontOfHeight(QStringLiteral("Courier New"), -11); }
+// Where the designed faces are missing, the metric look-alikes stand in.
+QFont WindowFont()
+{
+    return FontOfHeight({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                         QStringLiteral("Liberation Sans"), QStringLiteral("Arial")},
+                        -11);
+}
+
+QFont FixedFont() { return FontOfHeight({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")}, -11); }
 
 void SetColors(QWidget& widget, QPalette::ColorRole textRole, const QColor& text, const QColor& background,
                QPalette::ColorRole backgroundRole = QPalette::Window)
@@ -114,7 +121,7 @@ void TForm1::CreateComponents()
     Start->setText(QStringLiteral("NEW GAME"));
     Start->setAutoRaise(true);  // flat
     Start->setFocusPolicy(Qt::NoFocus);
-    Start->setFont(FontOfHeight(QStringLiteral("SF Distant Galaxy"), 31));
+    Start->setFont(FontOfHeight({QStringLiteral("SF Distant Galaxy")}, 31));
     SetColors(*Start, QPalette::ButtonText, ColorOf(green), QColor());
     connect(Start, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 
@@ -302,9 +309,9 @@ void TForm1::FrameStep()
     frameTime = static_cast<std::uint32_t>(static_cast<std::uint32_t>(lastTick) - static_cast<std::uint32_t>(previous));
     frameTimeSum += frameTime;
     ++frameCount;
-    fps->setText(QString::fromLatin1(IntToStr(frameTime).c_str()));
-    fpsmin->setText(QString::fromLatin1(
-        FloatToStr(FloatDivide(static_cast<long double>(frameTimeSum), static_cast<long double>(frameCount))).c_str()));
+    SetEditText(*fps, IntToStr(frameTime));
+    SetEditText(*fpsmin, FloatToStr(FloatDivide(static_cast<long double>(frameTimeSum),
+                                                static_cast<long double>(frameCount))));
 
     // The statistics count only the frames after score 50 was last seen,
     // so a player cannot bank fast frames early for a slow finish.
@@ -314,7 +321,7 @@ void TForm1::FrameStep()
     }
     if (frameTime > maxFrameTime) {
         maxFrameTime = frameTime;
-        fpsmax->setText(QString::fromLatin1(IntToStr(maxFrameTime).c_str()));
+        SetEditText(*fpsmax, IntToStr(maxFrameTime));
     }
 
     if (game->Tick(plocha, hitpoints) == Tgame::PlayerDied) {

@@ -5,9 +5,10 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 
-QFont FontOfHeight(const QString& family, int height)
+QFont FontOfHeight(const QStringList& families, int height)
 {
-    QFont font(family);
+    QFont font;
+    font.setFamilies(families);
     if (height < 0) {
         font.setPixelSize(-height);
         return font;
@@ -19,6 +20,12 @@ QFont FontOfHeight(const QString& family, int height)
     while (size > 1 && QFontMetrics(font).height() > height)
         font.setPixelSize(--size);
     return font;
+}
+
+void SetEditText(QLineEdit& edit, const std::string& text)
+{
+    edit.setText(QString::fromLatin1(text.c_str(), static_cast<qsizetype>(text.size())));
+    edit.setCursorPosition(0);
 }
 
 TStaticText::TStaticText(QWidget* parent) : QLabel(parent)

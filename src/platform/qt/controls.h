@@ -14,8 +14,13 @@
 class QFont;
 
 // A font of the given designed height: negative is the character height in
-// pixels, positive the cell height (the largest size whose line fits).
-QFont FontOfHeight(const QString& family, int height);
+// pixels, positive the cell height (the largest size whose line fits). The
+// first of `families` that is installed is used.
+QFont FontOfHeight(const QStringList& families, int height);
+
+// Sets an edit's text and shows it from its beginning, as an edit that
+// does not have the focus does.
+void SetEditText(QLineEdit& edit, const std::string& text);
 
 // A fixed-size static text. Text keeps exactly what was set, carriage
 // returns included; the widget shows each carriage return (or CR LF) as a

@@ -3,6 +3,7 @@
 #include "platform/gauge.h"
 
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 
@@ -21,10 +22,14 @@ TGaugeView::TGaugeView(TGauge& gauge, QWidget* parent) : QWidget(parent), gauge(
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
-    gauge.SetChangeHandler([this] { update(); });
+    // As with the playfield: the gauge may go before its view.
+    gauge.SetChangeHandler([view = QPointer<TGaugeView>(this)] {
+        if (view)
+            view->update();
+    });
 }
 
-TGaugeView::~TGaugeView() { gauge.SetChangeHandler({}); }
+TGaugeView::~TGaugeView() = default;
 
 int TGaugeView::BarWidth() const
 {

@@ -2,7 +2,8 @@
 
 // The widget that shows a TGauge: a horizontal bar filled from the left in
 // the gauge's bar colour over its background colour, without text, greyed
-// while the gauge is disabled. The gauge must outlive the view.
+// while the gauge is disabled. The view touches the gauge only while
+// painting, so the gauge may go first when the view goes right after it.
 
 #include <QColor>
 #include <QWidget>

@@ -3,6 +3,7 @@
 #include "platform/image.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QPaintEvent>
 
 TImageView::TImageView(TImage& image, QWidget* parent) : QWidget(parent), image(image)
@@ -13,10 +14,16 @@ TImageView::TImageView(TImage& image, QWidget* parent) : QWidget(parent), image(
     resize(image.Width(), image.Height());
     // A repaint request is queued, not painted on the spot: Qt merges it
     // with the repaint of the menu lying over the playfield.
-    image.SetRepaintHandler([this] { update(); });
+    // The window destroys the image before the view (children go last), so
+    // the view never reaches back into the image; the request checks that
+    // the view is still there instead.
+    image.SetRepaintHandler([view = QPointer<TImageView>(this)] {
+        if (view)
+            view->update();
+    });
 }
 
-TImageView::~TImageView() { image.SetRepaintHandler({}); }
+TImageView::~TImageView() = default;
 
 void TImageView::paintEvent(QPaintEvent* event)
 {

@@ -2,7 +2,8 @@
 
 // The widget that shows a TImage: it paints the image's off-screen picture
 // and repaints when the game asks the image to. It owns nothing of the
-// picture; the image must outlive the view.
+// picture. The view touches the image only while painting, so the image may
+// go first when the view goes right after it, as the window's children do.
 
 #include <QWidget>
 

@@ -50,6 +50,17 @@ void Append32(QByteArray& out, std::uint32_t value)
     Append16(out, static_cast<std::uint16_t>(value >> 16));
 }
 
+// Whether the machine has somewhere to play to. Asking makes the audio
+// back end complain on the console when there is no sound server; a
+// machine without sound is nothing to complain about.
+bool HasAudioOutput()
+{
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const bool found = !QMediaDevices::audioOutputs().isEmpty();
+    qInstallMessageHandler(previous);
+    return found;
+}
+
 }  // namespace
 
 QByteArray DefaultToneWave()
@@ -123,7 +134,7 @@ bool IsPlayableWave(const QString& filePath)
 }
 
 WavePlayer::WavePlayer()
-    : WavePlayer(!QMediaDevices::audioOutputs().isEmpty(),
+    : WavePlayer(HasAudioOutput(),
                  [](const QString& filePath) { return std::make_unique<SoundEffectVoice>(filePath); })
 {
 }

@@ -165,11 +165,22 @@ TEST_F(TLabeledEditTest, TypedCharactersReachTheHandler)
 // A negative height is the character height in pixels; a positive one the cell the line must fit.
 TEST(FontOfHeight, NegativeIsCharacterHeight_PositiveIsCellHeight)
 {
-    EXPECT_EQ(FontOfHeight("Courier New", -11).pixelSize(), 11);
-    const QFont cell = FontOfHeight("SF Distant Galaxy", 31);
+    EXPECT_EQ(FontOfHeight({"Courier New"}, -11).pixelSize(), 11);
+    const QFont cell = FontOfHeight({"SF Distant Galaxy"}, 31);
     EXPECT_LE(QFontMetrics(cell).height(), 31);
     EXPECT_LE(cell.pixelSize(), 31);
     EXPECT_GT(cell.pixelSize(), 15);
+}
+
+// A long text set into a narrow edit shows from its first character, not its last.
+TEST(SetEditText, ShowsTheTextFromItsBeginning)
+{
+    QWidget parent;
+    QLineEdit edit(&parent);
+    edit.setGeometry(0, 0, 33, 21);
+    SetEditText(edit, "9.68421052631579");
+    EXPECT_EQ(edit.text(), "9.68421052631579");
+    EXPECT_EQ(edit.cursorPosition(), 0);
 }
 
 }  // namespace
