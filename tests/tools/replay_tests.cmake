@@ -1,5 +1,6 @@
 # The replay runner: its parsers and trace format (unit), and whole runs of
-# the game through the runner and its executable (scenario).
+# the game through the runner and its executable, and the long regression
+# whose trace digest is pinned (scenario).
 vexolan_add_test(test_replay unit
   ${CMAKE_CURRENT_LIST_DIR}/test_replay_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_replay_script.cpp
@@ -10,6 +11,7 @@ target_link_libraries(test_replay PRIVATE vexolan_replay)
 vexolan_add_test(test_replay_scenario scenario
   ${CMAKE_CURRENT_LIST_DIR}/test_replay_run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_replay_cli.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/test_replay_regression.cpp
 )
 target_link_libraries(test_replay_scenario PRIVATE vexolan_replay Qt6::Core)
 target_compile_definitions(test_replay_scenario PRIVATE
