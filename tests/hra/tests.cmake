@@ -11,3 +11,10 @@ vexolan_add_test(test_hra unit
   ${CMAKE_CURRENT_LIST_DIR}/test_hits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_waves.cpp
 )
+
+vexolan_add_test(test_hra_scenario scenario
+  ${CMAKE_CURRENT_LIST_DIR}/hra_fixture.h
+  ${CMAKE_CURRENT_LIST_DIR}/hra_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/game_fixture.h
+  ${CMAKE_CURRENT_LIST_DIR}/scenario_game.cpp
+)
