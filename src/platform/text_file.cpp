@@ -88,6 +88,12 @@ std::optional<std::int32_t> ValLong(const std::string& token)
     return static_cast<std::int32_t>(bits);
 }
 
+// The file with its folder, so that a message says where it is.
+std::string ShownName(const std::string& fileName)
+{
+    return QFileInfo(QString::fromLocal8Bit(fileName.c_str())).absoluteFilePath().toLocal8Bit().toStdString();
+}
+
 }  // namespace
 
 // The file being written: a QSaveFile writes beside the old file and renames
@@ -201,7 +207,7 @@ void TTextFile::Rewrite()
         const bool denied = created->file.error() == QFileDevice::PermissionsError
             || !QFileInfo(QFileInfo(created->file.fileName()).absolutePath()).isWritable();
         Fail(denied ? ioAccessDenied : ioDiskWriteError,
-             "Cannot create " + fileName + ": " + created->file.errorString().toStdString());
+             "Cannot create " + ShownName(fileName) + ": " + created->file.errorString().toStdString());
         return;
     }
     output = std::move(created);
@@ -232,7 +238,7 @@ void TTextFile::CommitOutput()
         return;
     }
     if (!closing->file.commit())
-        Fail(ioDiskWriteError, "Cannot save " + fileName + ": " + closing->file.errorString().toStdString());
+        Fail(ioDiskWriteError, "Cannot save " + ShownName(fileName) + ": " + closing->file.errorString().toStdString());
 }
 
 bool TTextFile::CheckInput()
@@ -359,7 +365,7 @@ void TTextFile::Write(const std::string& bytes)
     if (output->failed)
         return;
     if (output->file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
-        Fail(ioDiskWriteError, "Cannot write " + fileName + ": " + output->file.errorString().toStdString());
+        Fail(ioDiskWriteError, "Cannot write " + ShownName(fileName) + ": " + output->file.errorString().toStdString());
 }
 
 void TTextFile::WriteInteger(std::int64_t value) { Write(std::to_string(value)); }

@@ -1,0 +1,13 @@
+vexolan_add_test(test_upload_scores unit ${CMAKE_CURRENT_LIST_DIR}/test_upload_scores.cpp)
+vexolan_add_test(test_highscore_table unit
+  ${CMAKE_CURRENT_LIST_DIR}/test_highscore_table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/platform/test_text_file.cpp
+)
+
+# The table loader under libFuzzer, when clang is there to build it.
+find_program(VEXOLAN_CLANGXX NAMES clang++ clang++-14)
+if(VEXOLAN_CLANGXX)
+  add_test(NAME fuzz_highscore_load
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/fuzz/run_fuzz.sh ${VEXOLAN_CLANGXX} ${CMAKE_CURRENT_BINARY_DIR}/fuzz)
+  set_tests_properties(fuzz_highscore_load PROPERTIES LABELS fuzz TIMEOUT 300)
+endif()
