@@ -27,7 +27,6 @@ std::string THighscoreTable::DisplayText() const
 
 void THighscoreTable::Load(std::string& display)
 {
-    display.clear();
     keepBadCopy = false;
     scoreFile.AssignFile(fileName);
     scoreFile.Reset();

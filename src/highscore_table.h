@@ -34,7 +34,8 @@ public:
     // Fills the table from the file and builds the display text into
     // `display` as it goes. Raises EInOutError ("File not found", "File
     // access denied", "Invalid numeric input"); `display` then holds what
-    // was built so far ("" when the file could not be opened), the entry
+    // was built so far (it is left as it was when the file could not be
+    // opened: the menu keeps its empty text), the entry
     // whose score did not convert keeps the score 0, and the entries after
     // it stay 0 with empty names.
     void Load(std::string& display);

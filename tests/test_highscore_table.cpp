@@ -147,11 +147,12 @@ TEST_F(HighscoreTest, Load_DisplayTextIsTheHeadingAndCarriageReturnJoinedEntries
     EXPECT_EQ(table.DisplayText(), display);
 }
 
-TEST_F(HighscoreTest, Load_MissingFileIsFileNotFoundWithAnEmptyDisplayAndTable)
+TEST_F(HighscoreTest, Load_MissingFileIsFileNotFoundAndLeavesDisplayAndTableAlone)
 {
-    // Nothing is read and the menu's text stays empty.
+    // Nothing is read and the menu's text stays as it was.
+    display = "as designed";
     EXPECT_EQ(Load(), "File not found");
-    EXPECT_EQ(display, "");
+    EXPECT_EQ(display, "as designed");
     EXPECT_EQ(TableEntries(table), Padded({}));
 }
 
