@@ -165,9 +165,8 @@ TEST(ReplayProgram, RelativePathsFromTheStartingFolder)
     QDir(folder.path()).mkpath("keys");
     WriteText(folder.filePath("keys/left.txt"), "1 left down\n");
 
-    Outcome outcome = RunReplayProgram({"--input", "keys/left.txt", "--trace", "trace.txt", "--ticks", "2", "--frames",
-                                "pics"},
-                               folder.path());
+    Outcome outcome = RunReplayProgram(
+        {"--input", "keys/left.txt", "--trace", "trace.txt", "--ticks", "2", "--frames", "pics"}, folder.path());
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(ReadAll(folder.filePath("trace.txt")).find("ship 0 1 226 614 "), std::string::npos);
     EXPECT_TRUE(QFile::exists(folder.filePath("pics/frame-000002.png")));
