@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -99,8 +100,11 @@ void TForm1::CreateComponents()
     setFixedSize(501, 725);
     setFont(WindowFont());
     SetColors(*this, QPalette::WindowText, QColor(), Qt::black);
+    // The frame is not known before the window manager has framed the
+    // window; the style's title bar height stands in for it.
+    const QSize frame = size() + QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
     if (const QScreen* screen = this->screen())
-        move(PlaceOnScreen(screen->availableGeometry(), size()));
+        move(PlaceOnScreen(screen->availableGeometry(), frame));
     else
         move(designedPlace);
 

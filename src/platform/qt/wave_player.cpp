@@ -14,16 +14,39 @@ namespace {
 
 class SoundEffectVoice : public WaveVoice {
 public:
-    explicit SoundEffectVoice(const QString& filePath) { effect.setSource(QUrl::fromLocalFile(filePath)); }
+    explicit SoundEffectVoice(const QString& filePath)
+    {
+        // A sound started while it is still decoding starts once decoded,
+        // unless something else was started (and it was stopped) meanwhile.
+        QObject::connect(&effect, &QSoundEffect::statusChanged, &effect, [this] {
+            if (pending && Ready()) {
+                pending = false;
+                effect.play();
+            }
+        });
+        effect.setSource(QUrl::fromLocalFile(filePath));
+    }
 
     bool Ready() const override { return effect.status() == QSoundEffect::Ready; }
     bool Broken() const override { return effect.status() == QSoundEffect::Error; }
-    // QSoundEffect starts a sound that is still decoding as soon as it is done.
-    void Start() override { effect.play(); }
-    void Stop() override { effect.stop(); }
+
+    void Start() override
+    {
+        if (Ready())
+            effect.play();
+        else
+            pending = true;
+    }
+
+    void Stop() override
+    {
+        pending = false;
+        effect.stop();
+    }
 
 private:
     QSoundEffect effect;
+    bool pending = false;
 };
 
 std::uint32_t LittleEndian32(const char* bytes)
