@@ -14,8 +14,10 @@ std::string THighscoreTable::EndOfGame(std::int32_t score, const std::string& me
         const long double mean =
             FloatDivide(static_cast<long double>(frameTimeSum), static_cast<long double>(frameCount));
         if (mean >= maxMeanFrameTime) {
-            ShowMessage("Tvoje MPF je " + FloatToStr(mean)
-                        + " maximalne povolene je 17 a preto tvoje score nebude zaradene do tabulky.");
+            std::string message = "Tvoje MPF je ";
+            message += FloatToStr(mean);
+            message += " maximalne povolene je 17 a preto tvoje score nebude zaradene do tabulky.";
+            ShowMessage(message);
         } else if (submit) {
             submit(gameId, menoText, score);
         } else {

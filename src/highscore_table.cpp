@@ -14,7 +14,11 @@ constexpr char heading[] = "       Highscores:";
 
 std::string THighscoreTable::EntryText(std::int32_t score, const std::string& name)
 {
-    return "\r" + IntToStr(score) + "  " + name;
+    std::string text = "\r";
+    text += IntToStr(score);
+    text += "  ";
+    text += name;
+    return text;
 }
 
 std::string THighscoreTable::DisplayText() const

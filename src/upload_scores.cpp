@@ -73,10 +73,12 @@ std::string PercentEncode(const std::string& text)
     std::string encoded;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (IsUnreserved(byte))
+        if (IsUnreserved(byte)) {
             encoded += c;
-        else
-            encoded += "%" + IntToHex(byte, 2);
+        } else {
+            encoded += '%';
+            encoded += IntToHex(byte, 2);
+        }
     }
     return encoded;
 }
@@ -106,8 +108,18 @@ std::string SubmitRequest(const std::string& gameId, const std::string& name, st
 {
     // The hash is taken over the texts as typed, never the encoded ones.
     const std::string hash = Md5Hex(HashInput(gameId, name, score, settings.hashSuffix));
-    return "GET /rorevodivur/games/submit_score.php?hra=" + PercentEncode(gameId) + "&meno=" + PercentEncode(name)
-        + "&score=" + IntToStr(score) + "&hash=" + hash + " HTTP/1.0\r\nHost: " + settings.scoreHost + "\r\n\r\n";
+    std::string request = "GET /rorevodivur/games/submit_score.php?hra=";
+    request += PercentEncode(gameId);
+    request += "&meno=";
+    request += PercentEncode(name);
+    request += "&score=";
+    request += IntToStr(score);
+    request += "&hash=";
+    request += hash;
+    request += " HTTP/1.0\r\nHost: ";
+    request += settings.scoreHost;
+    request += "\r\n\r\n";
+    return request;
 }
 
 void UploadScoreTo(std::uint16_t port, const std::string& gameId, const std::string& name, std::int32_t score)

@@ -18,7 +18,16 @@ void TClientSocket::Fail(const std::string& what)
     if (socket)
         socket->abort();
     socket.reset();
-    throw ESocketError(what + " " + Host + ":" + std::to_string(Port) + (cause.empty() ? "" : ": " + cause));
+    std::string message = what;
+    message += ' ';
+    message += Host;
+    message += ':';
+    message += std::to_string(Port);
+    if (!cause.empty()) {
+        message += ": ";
+        message += cause;
+    }
+    throw ESocketError(message);
 }
 
 void TClientSocket::Open()

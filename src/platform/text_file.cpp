@@ -88,10 +88,16 @@ std::optional<std::int32_t> ValLong(const std::string& token)
     return static_cast<std::int32_t>(bits);
 }
 
-// The file with its folder, so that a message says where it is.
-std::string ShownName(const std::string& fileName)
+// "<what> <file with its folder>: <cause>", so that the player learns
+// where and why.
+std::string Because(const char* what, const QSaveFile& file)
 {
-    return QFileInfo(QString::fromLocal8Bit(fileName.c_str())).absoluteFilePath().toLocal8Bit().toStdString();
+    std::string message = what;
+    message += ' ';
+    message += QFileInfo(file.fileName()).absoluteFilePath().toLocal8Bit().toStdString();
+    message += ": ";
+    message += file.errorString().toLocal8Bit().toStdString();
+    return message;
 }
 
 }  // namespace
@@ -206,8 +212,7 @@ void TTextFile::Rewrite()
     if (!created->file.open(QIODevice::WriteOnly)) {
         const bool denied = created->file.error() == QFileDevice::PermissionsError
             || !QFileInfo(QFileInfo(created->file.fileName()).absolutePath()).isWritable();
-        Fail(denied ? ioAccessDenied : ioDiskWriteError,
-             "Cannot create " + ShownName(fileName) + ": " + created->file.errorString().toStdString());
+        Fail(denied ? ioAccessDenied : ioDiskWriteError, Because("Cannot create", created->file));
         return;
     }
     output = std::move(created);
@@ -238,7 +243,7 @@ void TTextFile::CommitOutput()
         return;
     }
     if (!closing->file.commit())
-        Fail(ioDiskWriteError, "Cannot save " + ShownName(fileName) + ": " + closing->file.errorString().toStdString());
+        Fail(ioDiskWriteError, Because("Cannot save", closing->file));
 }
 
 bool TTextFile::CheckInput()
@@ -365,7 +370,7 @@ void TTextFile::Write(const std::string& bytes)
     if (output->failed)
         return;
     if (output->file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
-        Fail(ioDiskWriteError, "Cannot write " + ShownName(fileName) + ": " + output->file.errorString().toStdString());
+        Fail(ioDiskWriteError, Because("Cannot write", output->file));
 }
 
 void TTextFile::WriteInteger(std::int64_t value) { Write(std::to_string(value)); }
