@@ -3,11 +3,7 @@
 function(vexolan_add_qt_test name label)
   add_executable(${name} ${ARGN} ${CMAKE_CURRENT_SOURCE_DIR}/platform/qt/qt_test_main.cpp)
   target_link_libraries(${name} PRIVATE vexolan_ui Qt6::Test GTest::gtest GTest::gmock)
-  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${VEXOLAN_GAME_DIR}
-    PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 60)
+  vexolan_discover_tests(${name} ${label})
 endfunction()
 
 vexolan_add_qt_test(fighter_tests unit
