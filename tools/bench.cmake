@@ -15,3 +15,8 @@ set_target_properties(vexolan-bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_
 if(TARGET assets)
   add_dependencies(vexolan-bench assets)
 endif()
+
+# Where the running window keeps its frame statistics, for the window benchmark.
+add_executable(frame_stats_layout ${CMAKE_CURRENT_LIST_DIR}/bench/frame_stats_layout.cpp)
+target_link_libraries(frame_stats_layout PRIVATE vexolan_ui)
+set_target_properties(frame_stats_layout PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -154,11 +154,12 @@ def bitmap_colours(path):
 class GameWindow:
     """One run of the game executable in its own folder, on a VirtualScreen."""
 
-    def __init__(self, screen, executable, asset_dir, highscores=None, settings=None, keep_dir=None):
+    def __init__(self, screen, executable, asset_dir, highscores=None, settings=None, launch=True):
         """highscores: the bytes of "highscor.es", or None for no file.
-        settings: text of the score upload's settings file, or None."""
+        settings: text of the score upload's settings file, or None.
+        launch: start the program now (else only its folder is made)."""
         self.screen = screen
-        self.folder = tempfile.mkdtemp(prefix="vexolan-e2e-", dir=keep_dir)
+        self.folder = tempfile.mkdtemp(prefix="vexolan-e2e-")
         self.play_dir = os.path.join(self.folder, "game")
         self.home = os.path.join(self.folder, "home")
         os.makedirs(self.home)
@@ -178,10 +179,13 @@ class GameWindow:
             os.makedirs(conf_dir)
             with open(os.path.join(conf_dir, "vexolan.conf"), "w") as f:
                 f.write(settings)
+        self.env = env
         self.log_path = os.path.join(self.folder, "vexolan.log")
         self.log = open(self.log_path, "wb")
-        self.process = subprocess.Popen([executable], cwd=self.play_dir, env=env,
-                                        stdout=self.log, stderr=subprocess.STDOUT)
+        self.process = None
+        if launch:
+            self.process = subprocess.Popen([executable], cwd=self.play_dir, env=env,
+                                            stdout=self.log, stderr=subprocess.STDOUT)
         self.window = None
 
     @property
@@ -280,7 +284,7 @@ class GameWindow:
         return self.process.wait(timeout=timeout)
 
     def stop(self):
-        if self.process.poll() is None:
+        if self.process is not None and self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             try:
                 self.process.wait(timeout=5)

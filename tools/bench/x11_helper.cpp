@@ -10,12 +10,14 @@
 //       Starts the program and waits for its top-level window named
 //       "VEXOlan" to be mapped and painted, that is, until a pixel of the
 //       menu's green shows in it. Prints "PID WINDOW MILLISECONDS" (the time
-//       from the start of the program) and leaves the program running.
+//       from the start of the program) and leaves the program running, its
+//       output thrown away.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -139,6 +141,13 @@ int FirstPaint(int timeoutMs, char** program)
         return 1;
     }
     if (pid == 0) {
+        // The program outlives us; it must not hold our caller's pipes open.
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            close(null);
+        }
         execvp(program[0], program);
         std::perror("x11_helper: exec");
         _exit(127);
