@@ -122,6 +122,21 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& micros)
     state.counters["max_us"] = micros.back();
 }
 
+// Passes each sound on and counts it.
+class CountingSound : public SoundPlayer {
+public:
+    explicit CountingSound(SoundPlayer& next) : next(next) {}
+    bool Play(const std::string& fileName, unsigned flags) override
+    {
+        ++count;
+        return next.Play(fileName, flags);
+    }
+    long count = 0;
+
+private:
+    SoundPlayer& next;
+};
+
 // The window's sound player in place of the recording one, every game sound
 // decoded before the timing starts.
 class RealSound {
@@ -140,11 +155,16 @@ private:
     PlatformServices Services()
     {
         PlatformServices services = Platform();
-        services.sound = &player;
+        services.sound = &counting;
         return services;
     }
 
     WavePlayer player;
+
+public:
+    CountingSound counting{player};
+
+private:
     ScopedPlatform scope;
 };
 
@@ -169,6 +189,8 @@ void TickAtLoad(benchmark::State& state, Load load, bool soundOn)
             QCoreApplication::processEvents();
     }
     ReportPercentiles(state, micros);
+    if (sound)
+        state.counters["sounds_per_tick"] = static_cast<double>(sound->counting.count) / static_cast<double>(micros.size());
 }
 
 void BM_TickStart(benchmark::State& state) { TickAtLoad(state, {0, 0}, false); }

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Measures the game's speed: one game step at three loads (vexolan-bench),
+# a long headless replay (vexolan-replay --bench), and the real window on a
+# private Xvfb (start-up, frame pacing, memory, sound on against off).
+# Not a test: it prints figures. Best run on an otherwise idle machine.
+#
+#   bash scripts/bench.sh [BUILD_DIR]      (default: build, a Release build)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+bash "$root/scripts/setup.sh"
+
+# An audio output for the sound measurement: a private PulseAudio server
+# with a null sink, so that sounds are really played (and timed) without
+# sound hardware. Without it the game's sound player plays nothing.
+if ! command -v pulseaudio >/dev/null; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends pulseaudio >/dev/null
+fi
+pulse_dir=$(mktemp -d)
+pulse_pid=
+cleanup() {
+  [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null && wait "$pulse_pid" 2>/dev/null
+  rm -rf "$pulse_dir"
+}
+trap cleanup EXIT
+XDG_RUNTIME_DIR=$pulse_dir HOME=$pulse_dir pulseaudio --daemonize=no --exit-idle-time=-1 -n \
+  --load="module-null-sink sink_name=bench" \
+  --load="module-native-protocol-unix socket=$pulse_dir/native auth-anonymous=1" >"$pulse_dir/log" 2>&1 &
+pulse_pid=$!
+for _ in $(seq 50); do [ -S "$pulse_dir/native" ] && break; sleep 0.1; done
+export PULSE_SERVER=unix:$pulse_dir/native
+
+bash "$root/scripts/build.sh" "$build"
+
+echo "== One game step with drawing (vexolan-bench) =="
+"$build/vexolan-bench" 2>&1 | grep -v PulseAudioService
+
+echo
+echo "== Headless replay of 100000 ticks with autofire (vexolan-replay --bench) =="
+"$build/vexolan-replay" --ticks 100000 --mute --bench 2>&1 >/dev/null
+
+echo
+echo "== The real window under Xvfb (window_bench.py) =="
+python3 "$root/tools/bench/window_bench.py" --build "$build" --seconds 30 --starts 10
