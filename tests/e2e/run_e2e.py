@@ -245,6 +245,8 @@ class HighscoreTest(GameCase):
         game.type_text(name)
         game.key("Return")
         wait_until(lambda: not game.menu_shown(), 10, "the game to start")
+        # Long enough that one slow frame of a busy machine cannot lift the mean to the MPF limit.
+        time.sleep(1.5)
         game.hold("k", 0.2)
         wait_until(game.menu_shown, 10, "the menu to come back")
         wait_until(lambda: server.requests, 10, "the score submission")
