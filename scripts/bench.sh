@@ -32,7 +32,9 @@ pulse_pid=$!
 for _ in $(seq 50); do [ -S "$pulse_dir/native" ] && break; sleep 0.1; done
 export PULSE_SERVER=unix:$pulse_dir/native
 
-bash "$root/scripts/build.sh" "$build"
+cmake -S "$root" -B "$build" -G Ninja >/dev/null
+cmake --build "$build" --parallel "$(nproc)" \
+  --target vexolan vexolan-bench vexolan-replay x11_helper frame_stats_layout assets
 
 echo "== One game step with drawing (vexolan-bench) =="
 "$build/vexolan-bench" 2>&1 | grep -v PulseAudioService
