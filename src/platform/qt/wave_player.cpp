@@ -1,10 +1,12 @@
 #include "platform/qt/wave_player.h"
 
 #include <QAudioDevice>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
+#include <QMetaObject>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -23,6 +25,7 @@ public:
                 pending = false;
                 effect.play();
             }
+            StatusChanged();
         });
         effect.setSource(QUrl::fromLocalFile(filePath));
     }
@@ -156,57 +159,93 @@ bool IsPlayableWave(const QString& filePath)
     return false;
 }
 
-WavePlayer::WavePlayer()
-    : WavePlayer(HasAudioOutput(),
-                 [](const QString& filePath) { return std::make_unique<SoundEffectVoice>(filePath); })
+// The audio thread's side of the player: every voice, the file each was
+// decoded from, and the voice playing. Its functions run on the audio thread
+// only; the UI thread reads nothing of it but the atomics.
+class WavePlayer::Worker {
+public:
+    Worker(VoiceFactory factory, QString tonePath) : factory(std::move(factory)), tonePath(std::move(tonePath)) {}
+
+    // One request: looks the file up again (decoding it when it is new or
+    // changed, making the default tone when that must stand in), and with
+    // `start` starts it unless it is to give up.
+    void Handle(const std::string& fileName, const Status& status, unsigned flags, bool start);
+
+    // Stops the sound playing and drops every voice.
+    void Close();
+
+    std::atomic<State> defaultState{State::Unknown};
+    // Set by the UI thread on the way out: requests still queued are dropped.
+    std::atomic<bool> closing{false};
+
+private:
+    struct Effect {
+        bool exists = false;
+        QDateTime modified;
+        qint64 size = 0;
+        std::unique_ptr<WaveVoice> voice;  // empty when the file is no playable wave
+        Status status;
+    };
+
+    Effect& Load(const std::string& fileName, const Status& status);
+    WaveVoice* DefaultVoice();
+    void StopCurrent();
+
+    static State StateOf(const WaveVoice* voice)
+    {
+        if (!voice || voice->Broken())
+            return State::NoWave;
+        return voice->Ready() ? State::Ready : State::Decoding;
+    }
+
+    VoiceFactory factory;
+    QString tonePath;
+    std::map<std::string, Effect> effects;
+    std::unique_ptr<WaveVoice> defaultVoice;
+    WaveVoice* current = nullptr;
+};
+
+void WavePlayer::Worker::Handle(const std::string& fileName, const Status& status, unsigned flags, bool start)
 {
-}
-
-WavePlayer::WavePlayer(bool audioAvailable, VoiceFactory factory)
-    : audioAvailable(audioAvailable), factory(std::move(factory))
-{
-}
-
-WavePlayer::~WavePlayer() { StopCurrent(); }
-
-bool WavePlayer::Play(const std::string& fileName, unsigned flags)
-{
-    if (!audioAvailable)
-        return false;
-
-    WaveVoice* voice = Load(fileName).voice.get();
+    if (closing)
+        return;
+    Effect& effect = Load(fileName, status);
+    WaveVoice* voice = effect.voice.get();
     // QSoundEffect finds out only while decoding that a file it accepted
     // cannot be played; from then on the file sounds like a missing one.
+    effect.status->store(StateOf(voice));
     if (voice && voice->Broken())
         voice = nullptr;
     if (!voice) {
         if (flags & SND_NODEFAULT)
-            return false;
+            return;
         voice = DefaultVoice();
         if (!voice || voice->Broken())
-            return false;
+            return;
     }
+    if (!start)
+        return;
 
     // One voice: "busy" is a sound that is not decoded yet. A game sound
     // asked for without waiting is dropped rather than held back.
     if ((flags & SND_NOWAIT) && !voice->Ready())
-        return false;
+        return;
 
     // A new sound cuts off the one still playing, the same one included:
     // it starts again from the beginning.
     StopCurrent();
     voice->Start();
     current = voice;
-    return true;
 }
 
-void WavePlayer::Preload(const std::string& fileName)
+void WavePlayer::Worker::Close()
 {
-    if (audioAvailable)
-        Load(fileName);
+    StopCurrent();
+    effects.clear();
+    defaultVoice.reset();
 }
 
-WavePlayer::Effect& WavePlayer::Load(const std::string& fileName)
+WavePlayer::Worker::Effect& WavePlayer::Worker::Load(const std::string& fileName, const Status& status)
 {
     const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(fileName.c_str()));
     const QFileInfo info(path);
@@ -215,8 +254,7 @@ WavePlayer::Effect& WavePlayer::Load(const std::string& fileName)
     const qint64 size = exists ? info.size() : 0;
 
     Effect& effect = effects[fileName];
-    const bool known = effect.voice || effect.modified.isValid() || effect.exists;
-    if (known && effect.exists == exists && effect.modified == modified && effect.size == size)
+    if (effect.status && effect.exists == exists && effect.modified == modified && effect.size == size)
         return effect;
 
     // New to us, or changed on disk since it was decoded.
@@ -225,31 +263,133 @@ WavePlayer::Effect& WavePlayer::Load(const std::string& fileName)
     effect.exists = exists;
     effect.modified = modified;
     effect.size = size;
+    effect.status = status;
     effect.voice.reset();
-    if (exists && IsPlayableWave(path))
+    if (exists && IsPlayableWave(path)) {
         effect.voice = factory(path);
+        WaveVoice* voice = effect.voice.get();
+        voice->OnStatusChanged([voice, status] { status->store(StateOf(voice)); });
+    }
+    status->store(StateOf(effect.voice.get()));
     return effect;
 }
 
-WaveVoice* WavePlayer::DefaultVoice()
+WaveVoice* WavePlayer::Worker::DefaultVoice()
 {
     if (defaultVoice)
         return defaultVoice.get();
-    if (!toneFolder.isValid())
+    QFile file(tonePath);
+    if (tonePath.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(DefaultToneWave()) < 0) {
+        defaultState = State::NoWave;
         return nullptr;
-    const QString path = toneFolder.filePath(QStringLiteral("default.wav"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(DefaultToneWave()) < 0)
-        return nullptr;
+    }
     file.close();
-    defaultTonePath = path;
-    defaultVoice = factory(path);
-    return defaultVoice.get();
+    defaultVoice = factory(tonePath);
+    WaveVoice* voice = defaultVoice.get();
+    voice->OnStatusChanged([this, voice] { defaultState = StateOf(voice); });
+    defaultState = StateOf(voice);
+    return voice;
 }
 
-void WavePlayer::StopCurrent()
+void WavePlayer::Worker::StopCurrent()
 {
     if (current)
         current->Stop();
     current = nullptr;
+}
+
+WavePlayer::WavePlayer()
+    : WavePlayer(HasAudioOutput(),
+                 [](const QString& filePath) { return std::make_unique<SoundEffectVoice>(filePath); })
+{
+}
+
+WavePlayer::WavePlayer(bool audioAvailable, VoiceFactory factory)
+{
+    if (!audioAvailable)
+        return;
+    if (toneFolder.isValid())
+        defaultTonePath = toneFolder.filePath(QStringLiteral("default.wav"));
+    worker = std::make_unique<Worker>(std::move(factory), defaultTonePath);
+    thread.setObjectName(QStringLiteral("audio"));
+    context.moveToThread(&thread);
+    thread.start();
+}
+
+WavePlayer::~WavePlayer()
+{
+    if (!worker)
+        return;
+    // The requests still queued are dropped, the sound playing is stopped,
+    // and the voices go on the thread they were made on.
+    worker->closing = true;
+    Worker* audio = worker.get();
+    QMetaObject::invokeMethod(
+        &context,
+        [audio] {
+            audio->Close();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+    thread.wait();
+}
+
+bool WavePlayer::Play(const std::string& fileName, unsigned flags)
+{
+    if (!worker)
+        return false;
+    const Status status = StatusOf(fileName);
+    const bool start = WillStart(status->load(), flags);
+    // A sound given up on is still looked up, so that it decodes (again,
+    // when the file changed) for the next time.
+    Post(fileName, status, flags, start);
+    return start;
+}
+
+void WavePlayer::Preload(const std::string& fileName)
+{
+    if (worker)
+        Post(fileName, StatusOf(fileName), SND_NODEFAULT, false);
+}
+
+void WavePlayer::Drain()
+{
+    if (worker)
+        QMetaObject::invokeMethod(&context, [] {}, Qt::BlockingQueuedConnection);
+}
+
+WavePlayer::Status WavePlayer::StatusOf(const std::string& fileName)
+{
+    Status& status = known[fileName];
+    if (!status)
+        status = std::make_shared<std::atomic<State>>(State::Unknown);
+    return status;
+}
+
+bool WavePlayer::WillStart(State file, unsigned flags) const
+{
+    State sound = file;
+    if (file == State::NoWave) {
+        if (flags & SND_NODEFAULT)
+            return false;
+        sound = worker->defaultState;
+    }
+    switch (sound) {
+    case State::Ready:
+        return true;
+    case State::Unknown:
+    case State::Decoding:
+        return !(flags & SND_NOWAIT);
+    case State::NoWave:
+        break;
+    }
+    return false;
+}
+
+void WavePlayer::Post(const std::string& fileName, const Status& status, unsigned flags, bool start)
+{
+    Worker* audio = worker.get();
+    QMetaObject::invokeMethod(
+        &context, [audio, fileName, status, flags, start] { audio->Handle(fileName, status, flags, start); },
+        Qt::QueuedConnection);
 }

@@ -3,26 +3,34 @@
 // The real sound player: wave files of the working directory played in the
 // background through one voice, as the game's sounds always were. A new
 // sound cuts off the one still playing. Each file is decoded once, kept,
-// and decoded again only when the file changes, so a sound started from
-// the 10 ms timer never waits for the disk or the decoder. A file that is
-// missing or holds no playable wave sounds the built-in default tone, as
-// the system's default sound used to. On a machine without an audio output
-// nothing is played and nothing is printed.
+// and decoded again only when the file changes. A file that is missing or
+// holds no playable wave sounds the built-in default tone, as the system's
+// default sound used to. On a machine without an audio output nothing is
+// played and nothing is printed.
+//
+// Talking to the sound server can take milliseconds, so all of it happens
+// on an audio thread of the player's own: the voices are made, started,
+// stopped and dropped there, in the order the requests were made. A sound
+// started from the 10 ms timer only looks up what the audio thread last
+// reported about the file and queues the request.
 
 #include "platform/services.h"
 
 #include <QByteArray>
-#include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 // One decoded wave, ready to start and stop. The real one is a QSoundEffect,
-// which decodes in the background.
+// which decodes in the background. Voices are made, used and destroyed on
+// the player's audio thread only.
 class WaveVoice {
 public:
     virtual ~WaveVoice() = default;
@@ -32,6 +40,20 @@ public:
     virtual bool Broken() const = 0;
     virtual void Start() = 0;
     virtual void Stop() = 0;
+
+    // What the player wants to hear when Ready() or Broken() changes.
+    void OnStatusChanged(std::function<void()> handler) { statusChanged = std::move(handler); }
+
+protected:
+    // For the voice to call when decoding has finished or failed.
+    void StatusChanged()
+    {
+        if (statusChanged)
+            statusChanged();
+    }
+
+private:
+    std::function<void()> statusChanged;
 };
 
 using VoiceFactory = std::function<std::unique_ptr<WaveVoice>(const QString& filePath)>;
@@ -40,40 +62,61 @@ class WavePlayer : public SoundPlayer {
 public:
     // Plays through QSoundEffect when the machine has an audio output.
     WavePlayer();
-    // Voices come from `factory`; without `audioAvailable` nothing plays.
+    // Voices come from `factory`, called on the audio thread; without
+    // `audioAvailable` nothing plays and no thread is started.
     WavePlayer(bool audioAvailable, VoiceFactory factory);
+    // Stops the sound playing, drops the requests not yet handled and
+    // waits for the audio thread to end.
     ~WavePlayer() override;
+    WavePlayer(const WavePlayer&) = delete;
+    WavePlayer& operator=(const WavePlayer&) = delete;
 
-    // SND_NOWAIT gives up when the sound is not decoded yet instead of
-    // starting it as soon as it is; SND_NODEFAULT keeps the default tone
-    // from standing in for a missing file.
+    // Queues the sound and returns at once. SND_NOWAIT gives up when the
+    // sound is not decoded yet instead of starting it as soon as it is;
+    // SND_NODEFAULT keeps the default tone from standing in for a missing
+    // file. Returns whether the sound will start, as far as the audio thread
+    // has told so far: a file it has not looked at yet counts as a wave
+    // still decoding, and a file changed on disk since it was last looked at
+    // is found out only when the request is handled (a sound asked for with
+    // SND_NOWAIT is then dropped while the new contents decode). A false
+    // return always means nothing was started.
     bool Play(const std::string& fileName, unsigned flags) override;
 
     // Decodes the file ahead of its first Play.
     void Preload(const std::string& fileName);
 
-    // Where the default tone was written (empty until first needed).
+    // Waits until the audio thread has handled every request made so far
+    // (for tests and for measurements that want every sound decoded).
+    void Drain();
+
+    // The thread the voices live on; null without an audio output.
+    QThread* AudioThread() { return worker ? &thread : nullptr; }
+
+    // Where the default tone is written when it is first needed.
     QString DefaultTonePath() const { return defaultTonePath; }
 
-private:
-    struct Effect {
-        bool exists = false;
-        QDateTime modified;
-        qint64 size = 0;
-        std::unique_ptr<WaveVoice> voice;  // empty when the file is no playable wave
+    // What the audio thread last reported about a sound.
+    enum class State {
+        Unknown,   // not looked at yet
+        Decoding,  // a wave whose voice is not ready yet
+        Ready,     // a wave whose voice starts at once
+        NoWave,    // no playable wave (for the default tone: it cannot be made)
     };
 
-    Effect& Load(const std::string& fileName);
-    WaveVoice* DefaultVoice();
-    void StopCurrent();
+private:
+    class Worker;
+    using Status = std::shared_ptr<std::atomic<State>>;
 
-    bool audioAvailable;
-    VoiceFactory factory;
-    std::map<std::string, Effect> effects;
-    std::unique_ptr<WaveVoice> defaultVoice;
-    QString defaultTonePath;
+    Status StatusOf(const std::string& fileName);
+    bool WillStart(State file, unsigned flags) const;
+    void Post(const std::string& fileName, const Status& status, unsigned flags, bool start);
+
     QTemporaryDir toneFolder;
-    WaveVoice* current = nullptr;
+    QString defaultTonePath;
+    std::map<std::string, Status> known;  // the UI thread's side
+    std::unique_ptr<Worker> worker;       // state of the audio thread
+    QObject context;                      // lives on the audio thread; requests are queued to it
+    QThread thread;
 };
 
 // The built-in default tone as a complete 16-bit PCM wave file.

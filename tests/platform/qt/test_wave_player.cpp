@@ -3,34 +3,84 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// What happened to the voices the player asked for, in order.
+// What happened to the voices the player asked for, in order, and on which
+// threads. Written on the audio thread; the test reads it after Drain().
 struct VoiceLog {
     std::vector<std::string> events;
+    std::set<QThread*> threads;
+    int alive = 0;
+};
+
+// Holds the audio thread inside one voice's Start, as a sound server that
+// does not answer would; the deadlock guard only ends a broken test.
+struct Gate {
+    QSemaphore entered;
+    QSemaphore opened;
+
+    void Pass()
+    {
+        entered.release();
+        opened.tryAcquire(1, 10'000);
+    }
+    bool WaitUntilHeld() { return entered.tryAcquire(1, 10'000); }
+    void Open() { opened.release(); }
 };
 
 class FakeVoice : public WaveVoice {
 public:
-    FakeVoice(VoiceLog& log, QString name) : log(log), name(std::move(name)) {}
+    FakeVoice(VoiceLog& log, QString name) : log(log), name(std::move(name)) { Note(); ++log.alive; }
+    ~FakeVoice() override
+    {
+        Note();
+        --log.alive;
+    }
 
     bool Ready() const override { return ready; }
     bool Broken() const override { return broken; }
-    void Start() override { log.events.push_back("start " + name.toStdString()); }
-    void Stop() override { log.events.push_back("stop " + name.toStdString()); }
+    void Start() override
+    {
+        Note();
+        log.events.push_back("start " + name.toStdString());
+        if (gate)
+            std::exchange(gate, nullptr)->Pass();
+    }
+    void Stop() override
+    {
+        Note();
+        log.events.push_back("stop " + name.toStdString());
+    }
+
+    // Decoding finished, as the real voice reports it.
+    void BecomeReady()
+    {
+        ready = true;
+        StatusChanged();
+    }
 
     bool ready = true;
     bool broken = false;
+    Gate* gate = nullptr;  // held at the next Start
 
 private:
+    void Note() { log.threads.insert(QThread::currentThread()); }
+
     VoiceLog& log;
     QString name;
 };
@@ -56,6 +106,18 @@ QByteArray Wave(int samples)
     return wave;
 }
 
+// Runs `work` on the player's audio thread and waits for it.
+void OnAudioThread(WavePlayer& player, const std::function<void()>& work)
+{
+    QObject context;
+    context.moveToThread(player.AudioThread());
+    QMetaObject::invokeMethod(&context, work, Qt::BlockingQueuedConnection);
+    // Back to this thread, so that it is destroyed where it lives.
+    QMetaObject::invokeMethod(
+        &context, [&context, here = QThread::currentThread()] { context.moveToThread(here); },
+        Qt::BlockingQueuedConnection);
+}
+
 class WavePlayerTest : public testing::Test {
 protected:
     WavePlayerTest() : previousDir(QDir::currentPath()) { QDir::setCurrent(folder.path()); }
@@ -76,6 +138,7 @@ protected:
     {
         return [this](const QString& filePath) {
             created.push_back(filePath);
+            log.threads.insert(QThread::currentThread());
             auto voice = std::make_unique<FakeVoice>(log, QFileInfo(filePath).fileName());
             voice->ready = readyOnCreation;
             voices.push_back(voice.get());
@@ -98,6 +161,8 @@ TEST_F(WavePlayerTest, NoAudioOutput_PlaysNothing)
     WavePlayer player(false, Factory());
     EXPECT_FALSE(player.Play("heat.wav", SND_ASYNC));
     EXPECT_FALSE(player.Play("missing.wav", SND_ASYNC));
+    player.Drain();
+    EXPECT_EQ(player.AudioThread(), nullptr);
     EXPECT_TRUE(created.empty());
     EXPECT_TRUE(log.events.empty());
 }
@@ -108,8 +173,10 @@ TEST_F(WavePlayerTest, FileIsDecodedOnceAndKept)
     Write("heat.wav", Wave(100));
     WavePlayer player(true, Factory());
     player.Preload("heat.wav");
+    player.Drain();
     EXPECT_TRUE(player.Play("heat.wav", SND_ASYNC | SND_NOWAIT));
     EXPECT_TRUE(player.Play("heat.wav", SND_ASYNC | SND_NOWAIT));
+    player.Drain();
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0], QDir(folder.path()).absoluteFilePath("heat.wav"));
 }
@@ -121,11 +188,14 @@ TEST_F(WavePlayerTest, ChangedFileIsDecodedAgain)
     Write("heat.wav", Wave(100), first);
     WavePlayer player(true, Factory());
     ASSERT_TRUE(player.Play("heat.wav", SND_ASYNC));
+    player.Drain();
 
     Write("heat.wav", Wave(100), first.addSecs(60));  // same size, new time
     ASSERT_TRUE(player.Play("heat.wav", SND_ASYNC));
+    player.Drain();
     Write("heat.wav", Wave(200), first.addSecs(60));  // same time, new size
     ASSERT_TRUE(player.Play("heat.wav", SND_ASYNC));
+    player.Drain();
 
     EXPECT_EQ(created.size(), 3u);
     EXPECT_EQ(log.events, (std::vector<std::string>{"start heat.wav", "stop heat.wav", "start heat.wav",
@@ -141,6 +211,7 @@ TEST_F(WavePlayerTest, NewSoundCutsOffThePlayingOne)
     player.Play("heat.wav", SND_ASYNC);
     player.Play("laser.wav", SND_ASYNC);
     player.Play("laser.wav", SND_ASYNC);
+    player.Drain();
     EXPECT_EQ(log.events, (std::vector<std::string>{"start heat.wav", "stop heat.wav", "start laser.wav",
                                                      "stop laser.wav", "start laser.wav"}));
 }
@@ -161,6 +232,7 @@ TEST_P(WavePlayerDefaultTest, UnplayableFileSoundsTheDefaultTone)
         Write("boltgun.waw", GetParam().bytes);
     WavePlayer player(true, Factory());
     EXPECT_TRUE(player.Play("boltgun.waw", SND_ASYNC));
+    player.Drain();
 
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0], player.DefaultTonePath());
@@ -178,6 +250,7 @@ TEST_F(WavePlayerTest, DefaultToneIsMadeOnce)
     WavePlayer player(true, Factory());
     player.Play("a.wav", SND_ASYNC);
     player.Play("b.wav", SND_ASYNC);
+    player.Drain();
     EXPECT_EQ(created.size(), 1u);
 }
 
@@ -187,10 +260,12 @@ TEST_F(WavePlayerTest, FileTheDecoderRejectsSoundsTheDefaultTone)
     Write("heat.wav", Wave(100));
     WavePlayer player(true, Factory());
     player.Preload("heat.wav");
+    player.Drain();
     ASSERT_EQ(voices.size(), 1u);
     voices[0]->broken = true;
 
     EXPECT_TRUE(player.Play("heat.wav", SND_ASYNC));
+    player.Drain();
     EXPECT_EQ(log.events, std::vector<std::string>{"start default.wav"});
 }
 
@@ -198,8 +273,12 @@ TEST_F(WavePlayerTest, FileTheDecoderRejectsSoundsTheDefaultTone)
 TEST_F(WavePlayerTest, NoDefaultFlag_MissingFilePlaysNothing)
 {
     WavePlayer player(true, Factory());
+    player.Preload("missing.wav");
+    player.Drain();
     EXPECT_FALSE(player.Play("missing.wav", SND_ASYNC | SND_NODEFAULT));
+    player.Drain();
     EXPECT_TRUE(log.events.empty());
+    EXPECT_TRUE(created.empty());
 }
 
 // A sound not decoded yet: a game sound (no-wait) is dropped and the playing
@@ -210,13 +289,144 @@ TEST_F(WavePlayerTest, NotYetDecoded_NoWaitGivesUp)
     Write("heat.wav", Wave(100));
     WavePlayer player(true, Factory());
     player.Play("laser.wav", SND_ASYNC);
+    player.Drain();
 
     readyOnCreation = false;
+    player.Preload("heat.wav");
+    player.Drain();
     EXPECT_FALSE(player.Play("heat.wav", SND_ASYNC | SND_NOWAIT));
+    player.Drain();
     EXPECT_EQ(log.events, std::vector<std::string>{"start laser.wav"});
 
     EXPECT_TRUE(player.Play("heat.wav", SND_ASYNC));
+    player.Drain();
     EXPECT_EQ(log.events, (std::vector<std::string>{"start laser.wav", "stop laser.wav", "start heat.wav"}));
+}
+
+// Once the voice reports it is decoded, a no-wait sound plays: the caller
+// sees what the audio thread reported, without asking it.
+TEST_F(WavePlayerTest, NoWaitPlaysOnceTheVoiceReportsReady)
+{
+    Write("heat.wav", Wave(100));
+    readyOnCreation = false;
+    WavePlayer player(true, Factory());
+    player.Preload("heat.wav");
+    player.Drain();
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_FALSE(player.Play("heat.wav", SND_ASYNC | SND_NOWAIT));
+
+    OnAudioThread(player, [&] { voices[0]->BecomeReady(); });
+    EXPECT_TRUE(player.Play("heat.wav", SND_ASYNC | SND_NOWAIT));
+    player.Drain();
+    EXPECT_EQ(log.events, std::vector<std::string>{"start heat.wav"});
+}
+
+// Voices are made, started, stopped and destroyed on the audio thread only,
+// never on the thread that asks for the sounds.
+TEST_F(WavePlayerTest, VoicesAreTouchedOnTheAudioThreadOnly)
+{
+    Write("heat.wav", Wave(100));
+    Write("laser.wav", Wave(100));
+    QThread* audio = nullptr;
+    {
+        WavePlayer player(true, Factory());
+        audio = player.AudioThread();
+        ASSERT_NE(audio, nullptr);
+        ASSERT_NE(audio, QThread::currentThread());
+        player.Preload("heat.wav");
+        player.Play("heat.wav", SND_ASYNC);
+        player.Play("laser.wav", SND_ASYNC | SND_NOWAIT);
+        player.Play("missing.wav", SND_ASYNC);
+        player.Drain();
+        ASSERT_EQ(created.size(), 3u);  // heat, laser, the default tone
+        ASSERT_FALSE(log.events.empty());
+    }
+    EXPECT_EQ(log.alive, 0);
+    EXPECT_EQ(log.threads, std::set<QThread*>{audio});
+}
+
+// Play returns while the audio thread is stuck in the sound server, and
+// what it returns comes from what the player already knew.
+TEST_F(WavePlayerTest, PlayReturnsWhileTheAudioThreadIsBusy)
+{
+    Write("heat.wav", Wave(100));
+    Write("laser.wav", Wave(100));
+    WavePlayer player(true, Factory());
+    player.Preload("heat.wav");
+    player.Preload("laser.wav");
+    player.Drain();
+    ASSERT_EQ(voices.size(), 2u);
+    Gate gate;
+    voices[0]->gate = &gate;
+
+    EXPECT_TRUE(player.Play("heat.wav", SND_ASYNC | SND_NOWAIT));
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    EXPECT_TRUE(player.Play("laser.wav", SND_ASYNC | SND_NOWAIT));
+    EXPECT_FALSE(player.Play("missing.wav", SND_ASYNC | SND_NODEFAULT | SND_NOWAIT));
+    EXPECT_EQ(log.events, std::vector<std::string>{"start heat.wav"});  // the laser waits its turn
+
+    gate.Open();
+    player.Drain();
+    EXPECT_EQ(log.events, (std::vector<std::string>{"start heat.wav", "stop heat.wav", "start laser.wav"}));
+}
+
+// Requests are handled in the order they were made, so the last sound asked
+// for is the one that sounds, however far behind the audio thread is.
+TEST_F(WavePlayerTest, QueuedRequestsKeepTheirOrder)
+{
+    Write("heat.wav", Wave(100));
+    Write("laser.wav", Wave(100));
+    Write("boom.wav", Wave(100));
+    WavePlayer player(true, Factory());
+    for (const char* name : {"heat.wav", "laser.wav", "boom.wav"})
+        player.Preload(name);
+    player.Drain();
+    ASSERT_EQ(voices.size(), 3u);
+    Gate gate;
+    voices[0]->gate = &gate;
+
+    player.Play("heat.wav", SND_ASYNC);
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    for (const char* name : {"laser.wav", "boom.wav", "laser.wav", "heat.wav", "boom.wav"})
+        player.Play(name, SND_ASYNC | SND_NOWAIT);
+    gate.Open();
+    player.Drain();
+
+    EXPECT_EQ(log.events, (std::vector<std::string>{"start heat.wav", "stop heat.wav", "start laser.wav",
+                                                     "stop laser.wav", "start boom.wav", "stop boom.wav",
+                                                     "start laser.wav", "stop laser.wav", "start heat.wav",
+                                                     "stop heat.wav", "start boom.wav"}));
+}
+
+// Closing the player with requests still queued ends its thread without a
+// hang: the sound playing is stopped and every voice is destroyed on the
+// thread it was made on.
+TEST_F(WavePlayerTest, ClosingWithRequestsQueuedStopsEverything)
+{
+    Write("heat.wav", Wave(100));
+    Write("laser.wav", Wave(100));
+    QThread* audio = nullptr;
+    Gate gate;
+    {
+        WavePlayer player(true, Factory());
+        audio = player.AudioThread();
+        player.Preload("heat.wav");
+        player.Drain();
+        ASSERT_EQ(voices.size(), 1u);
+        voices[0]->gate = &gate;
+        player.Play("heat.wav", SND_ASYNC);
+        ASSERT_TRUE(gate.WaitUntilHeld());
+        for (int i = 0; i < 100; ++i) {
+            player.Play("laser.wav", SND_ASYNC);
+            player.Play("missing.wav", SND_ASYNC);
+        }
+        gate.Open();
+    }
+    ASSERT_FALSE(log.events.empty());
+    EXPECT_EQ(log.events.front(), "start heat.wav");
+    EXPECT_EQ(log.events.back().rfind("stop ", 0), 0u) << log.events.back();
+    EXPECT_EQ(log.alive, 0);
+    EXPECT_EQ(log.threads, std::set<QThread*>{audio});
 }
 
 struct WaveHeaderCase {
