@@ -10,9 +10,17 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 namespace {
+
+// The audio thread's nice value: above the game's, below an idle job's.
+constexpr int audioNice = 5;
 
 class SoundEffectVoice : public WaveVoice {
 public:
@@ -161,15 +169,30 @@ bool IsPlayableWave(const QString& filePath)
 
 // The audio thread's side of the player: every voice, the file each was
 // decoded from, and the voice playing. Its functions run on the audio thread
-// only; the UI thread reads nothing of it but the atomics.
+// only, but for Queue, which the UI thread calls; of the rest the UI thread
+// reads nothing but the atomics.
 class WavePlayer::Worker {
 public:
     Worker(VoiceFactory factory, QString tonePath) : factory(std::move(factory)), tonePath(std::move(tonePath)) {}
 
-    // One request: looks the file up again (decoding it when it is new or
-    // changed, making the default tone when that must stand in), and with
-    // `start` starts it unless it is to give up.
-    void Handle(const std::string& fileName, const Status& status, unsigned flags, bool start);
+    struct Request {
+        std::string fileName;
+        Status status;
+        unsigned flags;
+        bool start;
+    };
+
+    // Adds a request; true when the audio thread must be woken to handle
+    // it (no earlier request is waiting for a wake-up already).
+    bool Queue(Request request)
+    {
+        const std::lock_guard lock(queueLock);
+        queue.push_back(std::move(request));
+        return queue.size() == 1;
+    }
+
+    // Handles every request queued so far, in order.
+    void HandleQueued();
 
     // Stops the sound playing and drops every voice.
     void Close();
@@ -187,6 +210,7 @@ private:
         Status status;
     };
 
+    WaveVoice* Resolve(const Request& request);
     Effect& Load(const std::string& fileName, const Status& status);
     WaveVoice* DefaultVoice();
     void StopCurrent();
@@ -203,13 +227,48 @@ private:
     std::map<std::string, Effect> effects;
     std::unique_ptr<WaveVoice> defaultVoice;
     WaveVoice* current = nullptr;
+    WaveVoice* next = nullptr;  // the voice the requests handled so far end on
+
+    std::mutex queueLock;
+    std::vector<Request> queue;
 };
 
-void WavePlayer::Worker::Handle(const std::string& fileName, const Status& status, unsigned flags, bool start)
+void WavePlayer::Worker::HandleQueued()
 {
+    std::vector<Request> requests;
+    {
+        const std::lock_guard lock(queueLock);
+        requests.swap(queue);
+    }
     if (closing)
         return;
-    Effect& effect = Load(fileName, status);
+
+    // One voice: of the sounds asked for since the audio thread last got
+    // round to it, each would cut off the one before within microseconds,
+    // so only the last to start is started. The others are looked up all
+    // the same (decoded when new or changed) and checked in turn, so that
+    // a sound that gives up leaves the one before it to play.
+    next = nullptr;
+    for (const Request& request : requests) {
+        if (WaveVoice* voice = Resolve(request))
+            next = voice;
+    }
+    if (!next)
+        return;
+    // A new sound cuts off the one still playing, the same one included:
+    // it starts again from the beginning.
+    StopCurrent();
+    next->Start();
+    current = next;
+    next = nullptr;
+}
+
+// Looks the file up again (decoding it when it is new or changed, making
+// the default tone when that must stand in); the voice to start, or null
+// when the request only looks or gives up.
+WaveVoice* WavePlayer::Worker::Resolve(const Request& request)
+{
+    Effect& effect = Load(request.fileName, request.status);
     WaveVoice* voice = effect.voice.get();
     // QSoundEffect finds out only while decoding that a file it accepted
     // cannot be played; from then on the file sounds like a missing one.
@@ -217,25 +276,20 @@ void WavePlayer::Worker::Handle(const std::string& fileName, const Status& statu
     if (voice && voice->Broken())
         voice = nullptr;
     if (!voice) {
-        if (flags & SND_NODEFAULT)
-            return;
+        if (request.flags & SND_NODEFAULT)
+            return nullptr;
         voice = DefaultVoice();
         if (!voice || voice->Broken())
-            return;
+            return nullptr;
     }
-    if (!start)
-        return;
+    if (!request.start)
+        return nullptr;
 
-    // One voice: "busy" is a sound that is not decoded yet. A game sound
-    // asked for without waiting is dropped rather than held back.
-    if ((flags & SND_NOWAIT) && !voice->Ready())
-        return;
-
-    // A new sound cuts off the one still playing, the same one included:
-    // it starts again from the beginning.
-    StopCurrent();
-    voice->Start();
-    current = voice;
+    // "Busy" is a sound that is not decoded yet. A game sound asked for
+    // without waiting is dropped rather than held back.
+    if ((request.flags & SND_NOWAIT) && !voice->Ready())
+        return nullptr;
+    return voice;
 }
 
 void WavePlayer::Worker::Close()
@@ -260,6 +314,8 @@ WavePlayer::Worker::Effect& WavePlayer::Worker::Load(const std::string& fileName
     // New to us, or changed on disk since it was decoded.
     if (effect.voice && effect.voice.get() == current)
         StopCurrent();
+    if (effect.voice && effect.voice.get() == next)
+        next = nullptr;  // it would have been cut off by now
     effect.exists = exists;
     effect.modified = modified;
     effect.size = size;
@@ -314,6 +370,10 @@ WavePlayer::WavePlayer(bool audioAvailable, VoiceFactory factory)
     thread.setObjectName(QStringLiteral("audio"));
     context.moveToThread(&thread);
     thread.start();
+    // Sound gives way to the game: when the cores are busy, the audio
+    // thread waits rather than the timer.
+    QMetaObject::invokeMethod(
+        &context, [] { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), audioNice); }, Qt::QueuedConnection);
 }
 
 WavePlayer::~WavePlayer()
@@ -388,8 +448,8 @@ bool WavePlayer::WillStart(State file, unsigned flags) const
 
 void WavePlayer::Post(const std::string& fileName, const Status& status, unsigned flags, bool start)
 {
+    if (!worker->Queue({fileName, status, flags, start}))
+        return;
     Worker* audio = worker.get();
-    QMetaObject::invokeMethod(
-        &context, [audio, fileName, status, flags, start] { audio->Handle(fileName, status, flags, start); },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&context, [audio] { audio->HandleQueued(); }, Qt::QueuedConnection);
 }

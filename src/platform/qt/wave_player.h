@@ -12,7 +12,11 @@
 // on an audio thread of the player's own: the voices are made, started,
 // stopped and dropped there, in the order the requests were made. A sound
 // started from the 10 ms timer only looks up what the audio thread last
-// reported about the file and queues the request.
+// reported about the file and queues the request. When the audio thread
+// falls behind, of the sounds waiting only the last one to start is
+// started; the others would have been cut off at once. The audio thread
+// runs at a lower priority than the game, so on busy cores it is the
+// sound that waits, not the timer.
 
 #include "platform/services.h"
 

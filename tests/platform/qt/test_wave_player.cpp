@@ -208,10 +208,10 @@ TEST_F(WavePlayerTest, NewSoundCutsOffThePlayingOne)
     Write("heat.wav", Wave(100));
     Write("laser.wav", Wave(100));
     WavePlayer player(true, Factory());
-    player.Play("heat.wav", SND_ASYNC);
-    player.Play("laser.wav", SND_ASYNC);
-    player.Play("laser.wav", SND_ASYNC);
-    player.Drain();
+    for (const char* name : {"heat.wav", "laser.wav", "laser.wav"}) {
+        player.Play(name, SND_ASYNC);
+        player.Drain();
+    }
     EXPECT_EQ(log.events, (std::vector<std::string>{"start heat.wav", "stop heat.wav", "start laser.wav",
                                                      "stop laser.wav", "start laser.wav"}));
 }
@@ -370,32 +370,36 @@ TEST_F(WavePlayerTest, PlayReturnsWhileTheAudioThreadIsBusy)
     EXPECT_EQ(log.events, (std::vector<std::string>{"start heat.wav", "stop heat.wav", "start laser.wav"}));
 }
 
-// Requests are handled in the order they were made, so the last sound asked
-// for is the one that sounds, however far behind the audio thread is.
-TEST_F(WavePlayerTest, QueuedRequestsKeepTheirOrder)
+// Requests are handled in the order they were made: of those queued while
+// the audio thread was busy, the last sound that does not give up is the
+// one that sounds, cutting off the one playing; the rest would have been
+// cut off within microseconds.
+TEST_F(WavePlayerTest, QueuedRequestsEndOnTheLastSoundAskedFor)
 {
     Write("heat.wav", Wave(100));
     Write("laser.wav", Wave(100));
     Write("boom.wav", Wave(100));
     WavePlayer player(true, Factory());
-    for (const char* name : {"heat.wav", "laser.wav", "boom.wav"})
-        player.Preload(name);
+    player.Preload("heat.wav");
+    player.Preload("laser.wav");
+    player.Drain();
+    readyOnCreation = false;
+    player.Preload("boom.wav");
     player.Drain();
     ASSERT_EQ(voices.size(), 3u);
     Gate gate;
-    voices[0]->gate = &gate;
+    voices[1]->gate = &gate;
 
-    player.Play("heat.wav", SND_ASYNC);
+    player.Play("laser.wav", SND_ASYNC);
     ASSERT_TRUE(gate.WaitUntilHeld());
-    for (const char* name : {"laser.wav", "boom.wav", "laser.wav", "heat.wav", "boom.wav"})
-        player.Play(name, SND_ASYNC | SND_NOWAIT);
+    player.Play("laser.wav", SND_ASYNC | SND_NOWAIT);
+    player.Play("heat.wav", SND_ASYNC | SND_NOWAIT);
+    player.Play("boom.wav", SND_ASYNC | SND_NOWAIT);       // not decoded: gives up
+    player.Play("missing.wav", SND_ASYNC | SND_NODEFAULT);  // nothing to play
     gate.Open();
     player.Drain();
 
-    EXPECT_EQ(log.events, (std::vector<std::string>{"start heat.wav", "stop heat.wav", "start laser.wav",
-                                                     "stop laser.wav", "start boom.wav", "stop boom.wav",
-                                                     "start laser.wav", "stop laser.wav", "start heat.wav",
-                                                     "stop heat.wav", "start boom.wav"}));
+    EXPECT_EQ(log.events, (std::vector<std::string>{"start laser.wav", "stop laser.wav", "start heat.wav"}));
 }
 
 // Closing the player with requests still queued ends its thread without a
