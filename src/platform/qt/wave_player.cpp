@@ -355,25 +355,42 @@ void WavePlayer::Worker::StopCurrent()
 }
 
 WavePlayer::WavePlayer()
-    : WavePlayer(HasAudioOutput(),
+    : WavePlayer(std::function<bool()>(HasAudioOutput),
                  [](const QString& filePath) { return std::make_unique<SoundEffectVoice>(filePath); })
 {
 }
 
 WavePlayer::WavePlayer(bool audioAvailable, VoiceFactory factory)
+    : WavePlayer([audioAvailable] { return audioAvailable; }, std::move(factory))
 {
-    if (!audioAvailable)
-        return;
-    if (toneFolder.isValid())
-        defaultTonePath = toneFolder.filePath(QStringLiteral("default.wav"));
-    worker = std::make_unique<Worker>(std::move(factory), defaultTonePath);
+}
+
+WavePlayer::WavePlayer(const std::function<bool()>& hasAudioOutput, VoiceFactory factory)
+{
     thread.setObjectName(QStringLiteral("audio"));
     context.moveToThread(&thread);
     thread.start();
     // Sound gives way to the game: when the cores are busy, the audio
-    // thread waits rather than the timer.
+    // thread waits rather than the timer. The audio back end is first asked
+    // from there, so that its own threads inherit the lower priority and
+    // its notifications go to the audio thread rather than the game's.
+    bool available = false;
     QMetaObject::invokeMethod(
-        &context, [] { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), audioNice); }, Qt::QueuedConnection);
+        &context,
+        [&] {
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), audioNice);
+            available = hasAudioOutput();
+            if (!available)
+                QThread::currentThread()->quit();
+        },
+        Qt::BlockingQueuedConnection);
+    if (!available) {
+        thread.wait();
+        return;
+    }
+    if (toneFolder.isValid())
+        defaultTonePath = toneFolder.filePath(QStringLiteral("default.wav"));
+    worker = std::make_unique<Worker>(std::move(factory), defaultTonePath);
 }
 
 WavePlayer::~WavePlayer()

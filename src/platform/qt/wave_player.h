@@ -67,7 +67,7 @@ public:
     // Plays through QSoundEffect when the machine has an audio output.
     WavePlayer();
     // Voices come from `factory`, called on the audio thread; without
-    // `audioAvailable` nothing plays and no thread is started.
+    // `audioAvailable` nothing plays and the audio thread is ended at once.
     WavePlayer(bool audioAvailable, VoiceFactory factory);
     // Stops the sound playing, drops the requests not yet handled and
     // waits for the audio thread to end.
@@ -108,6 +108,8 @@ public:
     };
 
 private:
+    WavePlayer(const std::function<bool()>& hasAudioOutput, VoiceFactory factory);
+
     class Worker;
     using Status = std::shared_ptr<std::atomic<State>>;
 
