@@ -246,21 +246,16 @@ void TTextFile::CommitOutput()
         Fail(ioDiskWriteError, Because("Cannot save", closing->file));
 }
 
-bool TTextFile::CheckInput()
-{
-    if (mode == Mode::Input)
-        return true;
-    Fail(mode == Mode::Closed ? ioFileNotOpen : ioNotOpenForInput,
-         LibraryText(mode == Mode::Closed ? ioFileNotOpen : ioNotOpenForInput));
-    return false;
-}
+bool TTextFile::CheckInput() { return CheckMode(Mode::Input, ioNotOpenForInput); }
 
-bool TTextFile::CheckOutput()
+bool TTextFile::CheckOutput() { return CheckMode(Mode::Output, ioNotOpenForOutput); }
+
+bool TTextFile::CheckMode(Mode wanted, int wrongModeCode)
 {
-    if (mode == Mode::Output)
+    if (mode == wanted)
         return true;
-    Fail(mode == Mode::Closed ? ioFileNotOpen : ioNotOpenForOutput,
-         LibraryText(mode == Mode::Closed ? ioFileNotOpen : ioNotOpenForOutput));
+    const int code = mode == Mode::Closed ? ioFileNotOpen : wrongModeCode;
+    Fail(code, LibraryText(code));
     return false;
 }
 

@@ -90,6 +90,8 @@ private:
     bool Fill();
     bool CheckInput();
     bool CheckOutput();
+    // Raises the library's error unless the file is open in the wanted mode.
+    bool CheckMode(Mode wanted, int wrongModeCode);
     void Write(const std::string& bytes);
     void CloseInput();
     void CommitOutput();
