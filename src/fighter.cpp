@@ -317,8 +317,8 @@ void TForm1::FrameStep()
     SetEditText(*fpsmin, FloatToStr(FloatDivide(static_cast<long double>(frameTimeSum),
                                                 static_cast<long double>(frameCount))));
 
-    // The statistics count only the frames after score 50 was last seen,
-    // so a player cannot bank fast frames early for a slow finish.
+    // The statistics count only the frames after the last event at which
+    // the score (before this step) was exactly 50.
     if (game->score->GetValue() == 50) {
         frameTimeSum = 0;
         frameCount = 0;
