@@ -164,15 +164,23 @@ void TTextFile::CloseInput()
     atEnd = false;
 }
 
-void TTextFile::Reset()
+bool TTextFile::StartOpening()
 {
     if (fileName.empty()) {
         Fail(ioFileNotAssigned, LibraryText(ioFileNotAssigned));
-        return;
+        return false;
     }
+    // Opening again closes what was open, as the library did.
     CloseInput();
     output.reset();
     mode = Mode::Closed;
+    return true;
+}
+
+void TTextFile::Reset()
+{
+    if (!StartOpening())
+        return;
 
     const int opened = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (opened < 0) {
@@ -200,13 +208,8 @@ void TTextFile::Reset()
 
 void TTextFile::Rewrite()
 {
-    if (fileName.empty()) {
-        Fail(ioFileNotAssigned, LibraryText(ioFileNotAssigned));
+    if (!StartOpening())
         return;
-    }
-    CloseInput();
-    output.reset();
-    mode = Mode::Closed;
 
     auto created = std::make_unique<Output>(QString::fromLocal8Bit(fileName.c_str()));
     if (!created->file.open(QIODevice::WriteOnly)) {

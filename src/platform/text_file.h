@@ -93,6 +93,8 @@ private:
     // Raises the library's error unless the file is open in the wanted mode.
     bool CheckMode(Mode wanted, int wrongModeCode);
     void Write(const std::string& bytes);
+    // Checks the file is bound to a name and closes what was open.
+    bool StartOpening();
     void CloseInput();
     void CommitOutput();
 
