@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick python3 libx11-dev
   desktop-file-utils appstream
   clang libclang-rt-14-dev
+  iproute2 util-linux
 )
 
 missing=()

@@ -5,7 +5,8 @@
 
 Each test starts the game in a fresh folder holding a copy of the assets, on
 a private Xvfb, and reads what the window shows pixel by pixel. The score
-server test listens on port 80 of the loopback interface, so it needs root.
+server test listens on port 80 of the loopback interface, so it needs root;
+CTest runs each case in a network namespace of its own (private_network.sh).
 """
 
 import argparse

@@ -1,6 +1,8 @@
 # End-to-end tests: the built game in a real window on a private Xvfb,
 # played through xdotool. Each test case is its own CTest test so that one
-# failure does not hide the others; each starts and stops its own X server.
+# failure does not hide the others; each starts and stops its own X server
+# and runs in a network namespace of its own, so the test score server on
+# port 80 of the loopback never meets another.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 if(TARGET vexolan AND TARGET x11_helper)
@@ -18,14 +20,12 @@ if(TARGET vexolan AND TARGET x11_helper)
     MissingFileTest.test_MissingHighscoreFileShowsFileNotFoundAndTheGameStillPlays)
   foreach(case IN LISTS vexolan_e2e_cases)
     add_test(NAME e2e.${case}
-      COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_e2e.py
+      COMMAND ${CMAKE_CURRENT_LIST_DIR}/private_network.sh
+        ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_e2e.py
         --game $<TARGET_FILE:vexolan> --assets ${VEXOLAN_GAME_DIR} --helper $<TARGET_FILE:x11_helper>
         --reference-box $<TARGET_FILE:reference_box>
         ${case}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(e2e.${case} PROPERTIES LABELS e2e TIMEOUT 180)
   endforeach()
-  # The score server listens on port 80.
-  set_tests_properties(e2e.HighscoreTest.test_NewScoreEntersTableIsSubmittedAndSavedOnClose
-    PROPERTIES RESOURCE_LOCK loopback_port_80)
 endif()
