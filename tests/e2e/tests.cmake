@@ -9,23 +9,25 @@ if(TARGET vexolan AND TARGET x11_helper)
   add_executable(reference_box ${CMAKE_CURRENT_LIST_DIR}/reference_box.cpp)
   target_link_libraries(reference_box PRIVATE Qt6::Widgets)
 
+  # Cases as module.Class.test; the CTest name leaves out the module.
   set(vexolan_e2e_cases
-    WindowTest.test_WindowMapsWithCaptionAndFixedClientArea
-    WindowTest.test_MenuShowsAtStartAndTheFieldStandsStill
-    WindowTest.test_EnterStartsAGameThatMovesFromFrameToFrame
-    PlayTest.test_ArrowKeysMoveTheShip
-    PlayTest.test_PFreezesThePictureAndPAgainResumes
-    PlayTest.test_HoldingKEndsTheGameAndTheMenuReturns
-    HighscoreTest.test_NewScoreEntersTableIsSubmittedAndSavedOnClose
-    MissingFileTest.test_MissingHighscoreFileShowsFileNotFoundAndTheGameStillPlays)
+    cases_window.WindowTest.test_WindowMapsWithCaptionAndFixedClientArea
+    cases_window.WindowTest.test_MenuShowsAtStartAndTheFieldStandsStill
+    cases_window.WindowTest.test_EnterStartsAGameThatMovesFromFrameToFrame
+    cases_window.PlayTest.test_ArrowKeysMoveTheShip
+    cases_window.PlayTest.test_PFreezesThePictureAndPAgainResumes
+    cases_window.PlayTest.test_HoldingKEndsTheGameAndTheMenuReturns
+    cases_highscores.HighscoreTest.test_NewScoreEntersTableIsSubmittedAndSavedOnClose
+    cases_highscores.MissingFileTest.test_MissingHighscoreFileShowsFileNotFoundAndTheGameStillPlays)
   foreach(case IN LISTS vexolan_e2e_cases)
-    add_test(NAME e2e.${case}
+    string(REGEX REPLACE "^[^.]+[.]" "" name ${case})
+    add_test(NAME e2e.${name}
       COMMAND ${CMAKE_CURRENT_LIST_DIR}/private_network.sh
         ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_e2e.py
         --game $<TARGET_FILE:vexolan> --assets ${VEXOLAN_GAME_DIR} --helper $<TARGET_FILE:x11_helper>
         --reference-box $<TARGET_FILE:reference_box>
         ${case}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-    set_tests_properties(e2e.${case} PROPERTIES LABELS e2e TIMEOUT 180)
+    set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 180)
   endforeach()
 endif()
