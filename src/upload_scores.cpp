@@ -9,10 +9,6 @@
 #include <QStandardPaths>
 #include <QVariant>
 
-#include <openssl/evp.h>
-
-#include <memory>
-
 namespace {
 
 // The unit's one socket; between uploads it is not connected.
@@ -30,12 +26,6 @@ std::optional<QString> Setting(const QSettings& settings, const char* key)
     if (!value.isValid() || value.typeId() != QMetaType::QString)
         return std::nullopt;
     return value.toString();
-}
-
-bool IsUnreserved(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
-        || c == '_' || c == '~';
 }
 
 }  // namespace
@@ -66,41 +56,6 @@ std::optional<UploadSettings> ReadUploadSettings()
             return std::nullopt;
     }
     return UploadSettings{host->toStdString(), suffix->toStdString()};
-}
-
-std::string PercentEncode(const std::string& text)
-{
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (IsUnreserved(byte)) {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += IntToHex(byte, 2);
-        }
-    }
-    return encoded;
-}
-
-std::string Md5(const std::string& bytes)
-{
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1
-        || EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1
-        || EVP_DigestFinal_ex(context.get(), digest, &length) != 1 || length != 16)
-        throw Exception("The MD5 digest is not available");
-    return std::string(reinterpret_cast<const char*>(digest), length);
-}
-
-std::string Md5Hex(const std::string& bytes)
-{
-    std::string hex;
-    for (const char c : Md5(bytes))
-        hex += IntToHex(static_cast<unsigned char>(c), 2);
-    return hex;
 }
 
 std::string SubmitRequest(const std::string& gameId, const std::string& name, std::int32_t score,

@@ -17,6 +17,9 @@
 // The secret is never built into the program, logged or shown. Texts are
 // single-byte strings, taken byte for byte.
 
+#include "submission/md5.h"
+#include "submission/percent_coding.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,13 +48,10 @@ std::string SettingsFileName();
 // exactly 22 ASCII characters.
 std::optional<UploadSettings> ReadUploadSettings();
 
-// Every byte but the letters, digits, '-', '.', '_' and '~' as '%' and two
-// upper-case hex digits.
-std::string PercentEncode(const std::string& text);
-// The MD5 digest (RFC 1321) of the bytes, raw (16 bytes).
-std::string Md5(const std::string& bytes);
-// The digest as 32 upper-case hexadecimal digits.
-std::string Md5Hex(const std::string& bytes);
+// The encoding and the digest, shared with the score server.
+using submission::Md5;
+using submission::Md5Hex;
+using submission::PercentEncode;
 // The whole request: the GET line, the Host header and the empty line.
 std::string SubmitRequest(const std::string& gameId, const std::string& name, std::int32_t score,
                           const UploadSettings& settings);
