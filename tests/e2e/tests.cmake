@@ -19,6 +19,12 @@ if(TARGET vexolan AND TARGET x11_helper)
     cases_window.PlayTest.test_HoldingKEndsTheGameAndTheMenuReturns
     cases_highscores.HighscoreTest.test_NewScoreEntersTableIsSubmittedAndSavedOnClose
     cases_highscores.MissingFileTest.test_MissingHighscoreFileShowsFileNotFoundAndTheGameStillPlays)
+  # Keys held while another program's window has the focus.
+  list(APPEND vexolan_e2e_cases
+    cases_focus.InactiveFireTest.test_HeldCtrlKeepsFiringWhileAnotherWindowHasTheFocus
+    cases_focus.ActivationTest.test_PHeldWhileTheGameWindowIsActivatedPausesOnce
+    cases_focus.ActivationTest.test_ArrowHeldAcrossActivationMovesTheShip
+    cases_focus.ActivationTest.test_ArrowLetGoWhileInactiveIsUpOnReturn)
   foreach(case IN LISTS vexolan_e2e_cases)
     string(REGEX REPLACE "^[^.]+[.]" "" name ${case})
     add_test(NAME e2e.${name}

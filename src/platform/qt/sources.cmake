@@ -15,4 +15,9 @@ target_sources(vexolan_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/qt_platform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wave_player.h
   ${CMAKE_CURRENT_LIST_DIR}/wave_player.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/x11_keymap.h
+  ${CMAKE_CURRENT_LIST_DIR}/x11_keymap.cpp
 )
+# Keys held while another window has the focus are asked of the X server.
+find_package(X11 REQUIRED)
+target_link_libraries(vexolan_ui PRIVATE X11::xcb)
