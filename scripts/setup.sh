@@ -12,6 +12,7 @@ packages=(
   desktop-file-utils appstream
   clang libclang-rt-14-dev
   iproute2 util-linux
+  pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QIcon>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char* argv[])
@@ -27,5 +29,14 @@ int main(int argc, char* argv[])
     form->show();
     const int result = application.exec();
     Form1 = nullptr;
+    form.reset();
+    // The table is saved by now. Should the audio back end still hold the
+    // sound thread (a sound it never finishes with), the program leaves
+    // without waiting for it: its window is gone, and a program that never
+    // ends is worse than sounds cut short.
+    if (!platform.sound.Close()) {
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
     return result;
 }

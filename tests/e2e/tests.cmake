@@ -25,6 +25,10 @@ if(TARGET vexolan AND TARGET x11_helper)
     cases_focus.ActivationTest.test_PHeldWhileTheGameWindowIsActivatedPausesOnce
     cases_focus.ActivationTest.test_ArrowHeldAcrossActivationMovesTheShip
     cases_focus.ActivationTest.test_ArrowLetGoWhileInactiveIsUpOnReturn)
+  # Broken sound files against a private sound server.
+  list(APPEND vexolan_e2e_cases
+    cases_sound.BrokenSoundTest.test_SoundCutShortDoesNotKeepTheGameRunning
+    cases_sound.BrokenSoundTest.test_SoundClaiming4GBDoesNotKeepTheGameRunning)
   foreach(case IN LISTS vexolan_e2e_cases)
     string(REGEX REPLACE "^[^.]+[.]" "" name ${case})
     add_test(NAME e2e.${name}

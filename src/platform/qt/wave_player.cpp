@@ -1,6 +1,7 @@
 #include "platform/qt/wave_player.h"
 
 #include <QAudioDevice>
+#include <QDeadlineTimer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -133,36 +134,52 @@ QByteArray DefaultToneWave()
 
 bool IsPlayableWave(const QString& filePath)
 {
+    // The decoder reads a wave as it arrives and waits for the rest of what
+    // it has begun: a chunk that runs past the end of the file, the pad byte
+    // after an odd-sized chunk (which it does not skip) or a part of a
+    // sample at the end leaves it waiting for ever, and every later sound
+    // with it. So every chunk up to the samples must lie whole in the file,
+    // at an even length, and the samples must be whole.
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray header = file.read(4096);
-    if (header.size() < 12 || !header.startsWith("RIFF") || header.mid(8, 4) != "WAVE")
+    const qint64 fileSize = file.size();
+    const QByteArray riff = file.read(12);
+    if (riff.size() < 12 || !riff.startsWith("RIFF") || riff.mid(8, 4) != "WAVE")
         return false;
 
-    bool format = false;
-    qsizetype at = 12;
-    while (at + 8 <= header.size()) {
-        const QByteArray id = header.mid(at, 4);
-        const std::uint32_t size = LittleEndian32(header.constData() + at + 4);
-        const qsizetype body = at + 8;
+    int sampleBytes = 0;  // 0 until the format is known
+    qint64 at = 12;
+    while (at + 8 <= fileSize) {
+        if (!file.seek(at))
+            return false;
+        const QByteArray head = file.read(8);
+        if (head.size() < 8)
+            return false;
+        const QByteArray id = head.left(4);
+        const std::uint32_t size = LittleEndian32(head.constData() + 4);
+        const qint64 body = at + 8;
+        if (body + static_cast<qint64>(size) > fileSize)
+            return false;
+        if (id == "data")
+            return sampleBytes > 0 && size % sampleBytes == 0;
+        if (size & 1)
+            return false;
         if (id == "fmt ") {
-            if (size < 16 || body + 16 > header.size())
+            const QByteArray fields = file.read(16);
+            if (size < 16 || fields.size() < 16)
                 return false;
-            const std::uint16_t tag = LittleEndian16(header.constData() + body);
-            const std::uint16_t channels = LittleEndian16(header.constData() + body + 2);
-            const std::uint32_t rate = LittleEndian32(header.constData() + body + 4);
-            const std::uint16_t bits = LittleEndian16(header.constData() + body + 14);
+            const std::uint16_t tag = LittleEndian16(fields.constData());
+            const std::uint16_t channels = LittleEndian16(fields.constData() + 2);
+            const std::uint32_t rate = LittleEndian32(fields.constData() + 4);
+            const std::uint16_t bits = LittleEndian16(fields.constData() + 14);
             const bool knownTag = tag == 1 || tag == 3 || tag == 0xFFFE;
             const bool knownBits = bits == 8 || bits == 16 || bits == 24 || bits == 32;
             if (!knownTag || channels == 0 || rate == 0 || !knownBits)
                 return false;
-            format = true;
-        } else if (id == "data") {
-            return format;
+            sampleBytes = bits / 8;
         }
-        // Chunks are padded to an even length.
-        at = body + static_cast<qsizetype>(size) + (size & 1);
+        at = body + static_cast<qint64>(size);
     }
     return false;
 }
@@ -366,17 +383,18 @@ WavePlayer::WavePlayer(bool audioAvailable, VoiceFactory factory)
 }
 
 WavePlayer::WavePlayer(const std::function<bool()>& hasAudioOutput, VoiceFactory factory)
+    : context(std::make_unique<QObject>()), thread(std::make_unique<QThread>())
 {
-    thread.setObjectName(QStringLiteral("audio"));
-    context.moveToThread(&thread);
-    thread.start();
+    thread->setObjectName(QStringLiteral("audio"));
+    context->moveToThread(thread.get());
+    thread->start();
     // Sound gives way to the game: when the cores are busy, the audio
     // thread waits rather than the timer. The audio back end is first asked
     // from there, so that its own threads inherit the lower priority and
     // its notifications go to the audio thread rather than the game's.
     bool available = false;
     QMetaObject::invokeMethod(
-        &context,
+        context.get(),
         [&] {
             setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), audioNice);
             available = hasAudioOutput();
@@ -385,7 +403,7 @@ WavePlayer::WavePlayer(const std::function<bool()>& hasAudioOutput, VoiceFactory
         },
         Qt::BlockingQueuedConnection);
     if (!available) {
-        thread.wait();
+        thread->wait();
         return;
     }
     if (toneFolder.isValid())
@@ -395,25 +413,43 @@ WavePlayer::WavePlayer(const std::function<bool()>& hasAudioOutput, VoiceFactory
 
 WavePlayer::~WavePlayer()
 {
-    if (!worker)
+    if (Close())
         return;
-    // The requests still queued are dropped, the sound playing is stopped,
-    // and the voices go on the thread they were made on.
-    worker->closing = true;
-    Worker* audio = worker.get();
-    QMetaObject::invokeMethod(
-        &context,
-        [audio] {
-            audio->Close();
-            QThread::currentThread()->quit();
-        },
-        Qt::QueuedConnection);
-    thread.wait();
+    // The audio thread is stuck in the audio back end. Destroying a running
+    // thread would abort the program, and the thread still uses the rest:
+    // all three are left to it.
+    static_cast<void>(worker.release());
+    static_cast<void>(context.release());
+    static_cast<void>(thread.release());
+}
+
+bool WavePlayer::Close(std::chrono::milliseconds patience)
+{
+    if (!worker)
+        return true;
+    if (!closing) {
+        closing = true;
+        // The requests still queued are dropped, the sound playing is
+        // stopped, and the voices go on the thread they were made on.
+        worker->closing = true;
+        Worker* audio = worker.get();
+        QMetaObject::invokeMethod(
+            context.get(),
+            [audio] {
+                audio->Close();
+                QThread::currentThread()->quit();
+            },
+            Qt::QueuedConnection);
+    }
+    if (!thread->wait(QDeadlineTimer(patience)))
+        return false;
+    worker.reset();
+    return true;
 }
 
 bool WavePlayer::Play(const std::string& fileName, unsigned flags)
 {
-    if (!worker)
+    if (!worker || closing)
         return false;
     const Status status = StatusOf(fileName);
     const bool start = WillStart(status->load(), flags);
@@ -425,14 +461,14 @@ bool WavePlayer::Play(const std::string& fileName, unsigned flags)
 
 void WavePlayer::Preload(const std::string& fileName)
 {
-    if (worker)
+    if (worker && !closing)
         Post(fileName, StatusOf(fileName), SND_NODEFAULT, false);
 }
 
 void WavePlayer::Drain()
 {
-    if (worker)
-        QMetaObject::invokeMethod(&context, [] {}, Qt::BlockingQueuedConnection);
+    if (worker && !closing)
+        QMetaObject::invokeMethod(context.get(), [] {}, Qt::BlockingQueuedConnection);
 }
 
 WavePlayer::Status WavePlayer::StatusOf(const std::string& fileName)
@@ -468,5 +504,5 @@ void WavePlayer::Post(const std::string& fileName, const Status& status, unsigne
     if (!worker->Queue({fileName, status, flags, start}))
         return;
     Worker* audio = worker.get();
-    QMetaObject::invokeMethod(&context, [audio] { audio->HandleQueued(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(context.get(), [audio] { audio->HandleQueued(); }, Qt::QueuedConnection);
 }

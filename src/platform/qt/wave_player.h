@@ -27,6 +27,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -69,8 +70,8 @@ public:
     // Voices come from `factory`, called on the audio thread; without
     // `audioAvailable` nothing plays and the audio thread is ended at once.
     WavePlayer(bool audioAvailable, VoiceFactory factory);
-    // Stops the sound playing, drops the requests not yet handled and
-    // waits for the audio thread to end.
+    // Closes the player (see Close) and, should its audio thread not end in
+    // time, leaves the thread to itself instead of waiting for it.
     ~WavePlayer() override;
     WavePlayer(const WavePlayer&) = delete;
     WavePlayer& operator=(const WavePlayer&) = delete;
@@ -93,8 +94,17 @@ public:
     // (for tests and for measurements that want every sound decoded).
     void Drain();
 
+    // Stops the sound playing, drops the requests not yet handled and the
+    // voices, and waits at most `patience` for the audio thread to end.
+    // True when it ended (or there was none). A sound the audio back end
+    // never finishes with can hold the thread for ever; the program then
+    // has nothing left to wait for and may leave without it. From the first
+    // call on the player plays nothing; a later call waits again.
+    bool Close(std::chrono::milliseconds patience = defaultPatience);
+    static constexpr std::chrono::milliseconds defaultPatience{1000};
+
     // The thread the voices live on; null without an audio output.
-    QThread* AudioThread() { return worker ? &thread : nullptr; }
+    QThread* AudioThread() { return worker ? thread.get() : nullptr; }
 
     // Where the default tone is written when it is first needed.
     QString DefaultTonePath() const { return defaultTonePath; }
@@ -120,14 +130,21 @@ private:
     QTemporaryDir toneFolder;
     QString defaultTonePath;
     std::map<std::string, Status> known;  // the UI thread's side
-    std::unique_ptr<Worker> worker;       // state of the audio thread
-    QObject context;                      // lives on the audio thread; requests are queued to it
-    QThread thread;
+    bool closing = false;                 // Close was called
+    // The audio thread's state, the object requests are queued to (it
+    // lives on the audio thread) and the thread: given up, not destroyed,
+    // when the thread does not end.
+    std::unique_ptr<Worker> worker;
+    std::unique_ptr<QObject> context;
+    std::unique_ptr<QThread> thread;
 };
 
 // The built-in default tone as a complete 16-bit PCM wave file.
 QByteArray DefaultToneWave();
 
 // Whether the file is a RIFF wave in a format the decoder takes (PCM or float,
-// with a format and a data chunk). Reads only the header.
+// with a format and a data chunk), laid out so that the decoder can read it
+// to its end: every chunk up to and including the samples whole in the file,
+// none before the samples of odd length, no part of a sample at the end.
+// Reads only the chunk headers.
 bool IsPlayableWave(const QString& filePath);

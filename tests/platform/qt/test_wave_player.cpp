@@ -1,16 +1,24 @@
 #include "platform/qt/wave_player.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QSemaphore>
+#include <QSoundEffect>
+#include <QTest>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -104,6 +112,37 @@ QByteArray Wave(int samples)
     le32(wave, samples * 2);
     wave.append(QByteArray(samples * 2, '\0'));
     return wave;
+}
+
+// The wave with its data chunk's size field set to `size`, the samples as they were.
+QByteArray WithDataSize(QByteArray wave, std::uint32_t size)
+{
+    const qsizetype at = wave.indexOf("data") + 4;
+    for (int i = 0; i < 4; ++i)
+        wave[at + i] = char(size >> (8 * i) & 0xFF);
+    return wave;
+}
+
+// The wave's samples read as 8-bit ones, twice as many.
+QByteArray EightBit(QByteArray wave)
+{
+    wave[28] = char(0x40);  // 8000 bytes a second
+    wave[29] = char(0x1F);
+    wave[32] = char(1);  // one byte a frame
+    wave[34] = char(8);
+    return wave;
+}
+
+// A chunk of `length` bytes named `id`, padded to an even length; its size
+// field says `claimed` bytes when given.
+QByteArray Chunk(const char* id, int length, std::uint32_t claimed = 0)
+{
+    QByteArray chunk(id);
+    const std::uint32_t size = claimed ? claimed : static_cast<std::uint32_t>(length);
+    for (int i = 0; i < 4; ++i)
+        chunk.append(char(size >> (8 * i) & 0xFF));
+    chunk.append(QByteArray(length + (length & 1), 'x'));
+    return chunk;
 }
 
 // Runs `work` on the player's audio thread and waits for it.
@@ -242,7 +281,9 @@ TEST_P(WavePlayerDefaultTest, UnplayableFileSoundsTheDefaultTone)
 
 INSTANTIATE_TEST_SUITE_P(Files, WavePlayerDefaultTest,
                          testing::Values(DefaultCase{"missing", {}}, DefaultCase{"garbage", QByteArray("not a wave at all")},
-                                         DefaultCase{"truncated", Wave(100).left(30)}));
+                                         DefaultCase{"truncated", Wave(100).left(30)},
+                                         DefaultCase{"cut short in its samples", Wave(100).left(140)},
+                                         DefaultCase{"claims 4 GB of samples", WithDataSize(Wave(100), 0xFFFFFFF0u)}));
 
 // The default tone is made once and shared by every file that needs it.
 TEST_F(WavePlayerTest, DefaultToneIsMadeOnce)
@@ -433,6 +474,55 @@ TEST_F(WavePlayerTest, ClosingWithRequestsQueuedStopsEverything)
     EXPECT_EQ(log.threads, std::set<QThread*>{audio});
 }
 
+// An audio thread stuck in the audio back end holds nobody up: closing
+// waits only as long as it is told to, the player plays nothing from then
+// on, and destroying it returns. Once the thread comes free it still stops
+// the sound and drops the voices.
+TEST_F(WavePlayerTest, StuckAudioThreadIsWaitedForOnlySoLong)
+{
+    using namespace std::chrono_literals;
+    Write("heat.wav", Wave(100));
+    Gate gate;
+    auto player = std::make_unique<WavePlayer>(true, Factory());
+    QThread* audio = player->AudioThread();
+    player->Preload("heat.wav");
+    player->Drain();
+    ASSERT_EQ(voices.size(), 1u);
+    voices[0]->gate = &gate;
+    player->Play("heat.wav", SND_ASYNC);
+    ASSERT_TRUE(gate.WaitUntilHeld());
+
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(player->Close(300ms));
+    EXPECT_GE(waited.elapsed(), 290);
+    EXPECT_LT(waited.elapsed(), 5000);
+    EXPECT_FALSE(player->Play("heat.wav", SND_ASYNC));
+    waited.restart();
+    player.reset();  // waits its own while, then leaves the thread to itself
+    EXPECT_LT(waited.elapsed(), 5000);
+    EXPECT_FALSE(audio->isFinished());
+
+    gate.Open();
+    ASSERT_TRUE(audio->wait(QDeadlineTimer(10'000)));
+    EXPECT_EQ(log.events, (std::vector<std::string>{"start heat.wav", "stop heat.wav"}));
+    EXPECT_EQ(log.alive, 0);
+}
+
+// With nothing stuck, closing ends the audio thread at once and says so.
+TEST_F(WavePlayerTest, CloseEndsTheAudioThread)
+{
+    Write("heat.wav", Wave(100));
+    WavePlayer player(true, Factory());
+    QThread* audio = player.AudioThread();
+    player.Play("heat.wav", SND_ASYNC);
+    EXPECT_TRUE(player.Close());
+    EXPECT_TRUE(audio->isFinished());
+    EXPECT_EQ(player.AudioThread(), nullptr);
+    EXPECT_EQ(log.alive, 0);
+    EXPECT_FALSE(player.Play("heat.wav", SND_ASYNC));
+}
+
 struct WaveHeaderCase {
     const char* what;
     QByteArray bytes;
@@ -448,14 +538,12 @@ QByteArray WithFormatTag(int tag)
     return wave;
 }
 
-QByteArray WithExtraChunkFirst()
+// The wave with `chunk` put in before its format chunk, or before its samples.
+QByteArray WithChunkFirst(const QByteArray& chunk) { return Wave(10).insert(12, chunk); }
+QByteArray WithChunkBeforeData(const QByteArray& chunk)
 {
-    // A "LIST" chunk of odd length (padded) before the format chunk.
     QByteArray wave = Wave(10);
-    QByteArray list("LIST");
-    list.append(char(3)).append(3, '\0').append("abc").append('\0');
-    wave.insert(12, list);
-    return wave;
+    return wave.insert(wave.indexOf("data"), chunk);
 }
 
 class WaveHeaderTest : public testing::TestWithParam<WaveHeaderCase> {};
@@ -472,20 +560,79 @@ TEST_P(WaveHeaderTest, PlayableWaveIsRecognisedByItsHeader)
     EXPECT_EQ(IsPlayableWave(path), GetParam().playable);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Headers, WaveHeaderTest,
-    testing::Values(WaveHeaderCase{"pcm", Wave(10), true}, WaveHeaderCase{"extra chunk", WithExtraChunkFirst(), true},
-                    WaveHeaderCase{"float", WithFormatTag(3), true}, WaveHeaderCase{"adpcm", WithFormatTag(2), false},
-                    WaveHeaderCase{"no data chunk", Wave(10).left(36), false},
-                    WaveHeaderCase{"not riff", QByteArray("RIFX") + Wave(10).mid(4), false},
-                    WaveHeaderCase{"empty", QByteArray(), false}),
-    [](const testing::TestParamInfo<WaveHeaderCase>& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (c == ' ')
-                c = '_';
-        return name;
-    });
+// Each verdict is what the real decoder does with the file: the playable
+// ones end decoded or refused (see RealDecoderFinishesEveryWaveTakenForPlayable),
+// the others would leave it waiting for data that never comes.
+const WaveHeaderCase waveHeaderCases[] = {
+    {"pcm", Wave(10), true},
+    {"float", WithFormatTag(3), true},
+    {"adpcm", WithFormatTag(2), false},
+    {"no data chunk", Wave(10).left(36), false},
+    {"not riff", QByteArray("RIFX") + Wave(10).mid(4), false},
+    {"empty", QByteArray(), false},
+    {"even chunk first", WithChunkFirst(Chunk("LIST", 4)), true},
+    {"long chunk first", WithChunkFirst(Chunk("LIST", 10000)), true},
+    {"even chunk before data", WithChunkBeforeData(Chunk("fact", 4)), true},
+    {"odd chunk first", WithChunkFirst(Chunk("LIST", 3)), false},
+    {"odd chunk before data", WithChunkBeforeData(Chunk("LIST", 3)), false},
+    {"chunk past the end", WithChunkBeforeData(Chunk("LIST", 2, 0x7FFFFFF0u)), false},
+    {"no samples", Wave(0), true},
+    {"part of a sample at the end", WithDataSize(Wave(10) + "x", 21), false},
+    {"odd number of 8-bit samples", WithDataSize(EightBit(Wave(10)) + "x", 21), true},
+    {"bytes after the samples", Wave(10) + "trailing", true},
+    {"header only", Wave(10).left(44), false},
+    {"samples cut short", Wave(10).left(50), false},
+    {"last sample byte missing", Wave(10).chopped(1), false},
+    {"claims 4 GB of samples", WithDataSize(Wave(10), 0xFFFFFFF0u), false},
+};
+
+std::string CaseName(const testing::TestParamInfo<WaveHeaderCase>& info)
+{
+    std::string name = info.param.what;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, WaveHeaderTest, testing::ValuesIn(waveHeaderCases), CaseName);
+
+class RealDecoderTest : public WaveHeaderTest {};
+
+// What the check takes for playable, the real decoder (QSoundEffect, with or
+// without an audio output) finishes with: decoded or refused, never left
+// loading. A sound left loading blocks every later sound's destruction, and
+// with it the end of the program.
+TEST_P(RealDecoderTest, RealDecoderFinishesEveryWaveTakenForPlayable)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("x.wav");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().bytes);
+    file.close();
+    ASSERT_TRUE(IsPlayableWave(path));
+
+    auto* effect = new QSoundEffect;
+    effect->setSource(QUrl::fromLocalFile(path));
+    const bool finished = QTest::qWaitFor(
+        [effect] { return effect->status() == QSoundEffect::Ready || effect->status() == QSoundEffect::Error; },
+        20'000);
+    EXPECT_TRUE(finished) << "still " << int(effect->status());
+    if (finished)
+        delete effect;  // a sound left loading would block here
+}
+
+std::vector<WaveHeaderCase> PlayableCases()
+{
+    std::vector<WaveHeaderCase> playable;
+    for (const WaveHeaderCase& c : waveHeaderCases)
+        if (c.playable)
+            playable.push_back(c);
+    return playable;
+}
+
+INSTANTIATE_TEST_SUITE_P(Playable, RealDecoderTest, testing::ValuesIn(PlayableCases()), CaseName);
 
 // The default tone is a short, audible wave, not silence.
 TEST(DefaultToneWave, IsShortAudiblePcm)
