@@ -9,8 +9,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,8 +29,12 @@ using Entries = std::vector<std::pair<std::int32_t, std::string>>;
 std::string Display(const Entries& entries)
 {
     std::string text = "       Highscores:";
-    for (const auto& [score, name] : entries)
-        text += "\r" + std::to_string(score) + "  " + name;
+    for (const auto& [score, name] : entries) {
+        text += '\r';
+        text += std::to_string(score);
+        text += "  ";
+        text += name;
+    }
     return text;
 }
 
@@ -72,6 +79,14 @@ protected:
             return error.Message();
         }
         return std::nullopt;
+    }
+
+    // The files of the folder but the lock file the copies share.
+    QStringList TableFiles() const
+    {
+        QStringList files = QDir(folder.folder.path()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+        files.removeAll(THighscoreTable::lockName);
+        return files;
     }
 
     void Fill(const Entries& entries)
@@ -345,20 +360,241 @@ TEST_F(HighscoreTest, Save_InAReadOnlyFolderKeepsTheOldFileAndNamesTheCause)
     EXPECT_NE(message->find("highscor.es"), std::string::npos) << *message;
     EXPECT_NE(message->find("ermission denied"), std::string::npos) << *message;
     EXPECT_EQ(ReadFileBytes(folder.Path("highscor.es")), old);
-    EXPECT_EQ(QDir(folder.folder.path()).entryList(QDir::Files), QStringList{"highscor.es"});
+    EXPECT_EQ(TableFiles(), QStringList{"highscor.es"});
 }
 
-TEST_F(HighscoreTest, Save_AfterAnUnreadableLineKeepsTheOriginalBytesBesideTheTable)
+// The ten lines of a saved table holding these entries.
+std::string Saved(const Entries& entries)
 {
-    // The lines after a bad one would be lost by the save, so the file as
-    // it was is kept as highscor.es.bad first.
-    const std::string original = "3 a\r\n2 b\r\nxyz c\r\n1 d\r\n";
-    WriteFileBytes(folder.Path("highscor.es"), original);
-    ASSERT_EQ(Load(), "Invalid numeric input");
+    std::string text;
+    for (const auto& [score, name] : Padded(entries)) {
+        text += std::to_string(score);
+        text += ' ';
+        text += name;
+        text += "\r\n";
+    }
+    return text;
+}
+
+struct KeepCase {
+    const char* title;
+    std::function<void(const std::string& path)> make;
+    std::optional<std::string> loadError;
+    Entries loaded;
+    std::function<void(const std::string& kept)> checkKept;
+};
+
+class KeepAsideTest : public HighscoreTest, public ::testing::WithParamInterface<KeepCase> {};
+
+TEST_P(KeepAsideTest, WhatTheLoadCouldNotReadInFullIsKeptBeforeTheSaveAndTheBoxSaysWhere)
+{
+    // The save would lose what the load did not read, so whatever stands
+    // at the table's name is first kept unchanged as highscor.es.bad; the
+    // new table takes its name and a box tells the player both places.
+    const KeepCase& c = GetParam();
+    c.make(folder.Path("highscor.es"));
+    EXPECT_EQ(Load(), c.loadError);
+    EXPECT_EQ(TableEntries(table), Padded(c.loaded));
+    EXPECT_TRUE(platform.boxes.boxes.empty()) << "nothing is said before the save";
+    table.EndOfGame(7, "new", 100, 10);
     table.Save();
+
+    c.checkKept(folder.Path("highscor.es.bad"));
+    Entries saved = c.loaded;
+    saved.resize(10, {0, ""});
+    const std::size_t place = static_cast<std::size_t>(
+        std::find_if(saved.begin(), saved.end(), [](const auto& entry) { return 7 > entry.first; }) - saved.begin());
+    saved.insert(saved.begin() + static_cast<long>(place), {7, "new"});
+    saved.resize(10);
+    EXPECT_EQ(ReadFileBytes(folder.Path("highscor.es")), Saved(saved));
+    const std::string where = folder.folder.path().toStdString() + "/";
+    ASSERT_EQ(platform.boxes.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes.boxes[0],
+              (CapturedBoxes::Box{CapturedBoxes::Kind::Message, ApplicationTitle(),
+                                  "The high-score table " + where + "highscor.es could not be read in full, so it "
+                                  "is kept unchanged as " + where + "highscor.es.bad; the table is saved anew in "
+                                  + where + "highscor.es."}));
+}
+
+void HoldsBytes(const std::string& path, const std::string& bytes) { EXPECT_EQ(ReadFileBytes(path), bytes); }
+
+bool IsOfType(const std::string& path, mode_t type)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == type;
+}
+
+const std::string badLine3 = "3 a\r\n2 b\r\nxyz c\r\n1 d\r\n";
+const std::string macLineEnds = "10 a\r9 b\r8 c\r7 d\r";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KeepAsideTest,
+    ::testing::Values(
+        KeepCase{"LineThatDoesNotConvert", [](const std::string& path) { WriteFileBytes(path, badLine3); },
+                 "Invalid numeric input", {{3, "a"}, {2, "b"}, {0, "c"}},
+                 [](const std::string& kept) { HoldsBytes(kept, badLine3); }},
+        KeepCase{"OldMacintoshLineEnds", [](const std::string& path) { WriteFileBytes(path, macLineEnds); },
+                 std::nullopt, {{10, "a"}}, [](const std::string& kept) { HoldsBytes(kept, macLineEnds); }},
+        KeepCase{"NamedPipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+                 "File access denied", {}, [](const std::string& kept) { EXPECT_TRUE(IsOfType(kept, S_IFIFO)); }},
+        KeepCase{"Folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0); },
+                 "File access denied", {}, [](const std::string& kept) { EXPECT_TRUE(IsOfType(kept, S_IFDIR)); }},
+        KeepCase{"LinkToADevice",
+                 [](const std::string& path) { ASSERT_EQ(::symlink("/dev/null", path.c_str()), 0); },
+                 "File access denied", {}, [](const std::string& kept) { EXPECT_TRUE(IsOfType(kept, S_IFLNK)); }}),
+    [](const ::testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.title); });
+
+TEST_F(HighscoreTest, Save_AFileThePlayerMayNotReadIsKeptNotOverwritten)
+{
+    // A table the game may write but not read ("File access denied" at the
+    // start) is the player's all the same: it is kept, file and mode, as
+    // highscor.es.bad, and the new table is an ordinary file.
+    const std::string original = "90 mine\r\n80 also mine\r\n";
+    WriteFileBytes(folder.Path("highscor.es"), original);
+    ASSERT_EQ(::chmod(folder.Path("highscor.es").c_str(), 0200), 0);
+    std::optional<std::string> error;
+    {
+        ScopedFilePermissionsEnforced permissions;
+        if (!permissions.Works())
+            GTEST_SKIP() << "file permissions cannot be enforced here";
+        error = Load();
+        table.EndOfGame(5, "new", 100, 10);
+        table.Save();
+    }
+    EXPECT_EQ(error, "File access denied");
+    struct stat kept {};
+    ASSERT_EQ(::stat(folder.Path("highscor.es.bad").c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_mode & 07777, 0200u);
     EXPECT_EQ(ReadFileBytes(folder.Path("highscor.es.bad")), original);
-    EXPECT_EQ(ReadFileBytes(folder.Path("highscor.es")),
-              "3 a\r\n2 b\r\n0 c\r\n0 \r\n0 \r\n0 \r\n0 \r\n0 \r\n0 \r\n0 \r\n");
+    EXPECT_EQ(ReadFileBytes(folder.Path("highscor.es")), Saved({{5, "new"}}));
+    ASSERT_EQ(platform.boxes.boxes.size(), 1u);
+    EXPECT_NE(platform.boxes.boxes[0].text.find("kept unchanged as"), std::string::npos);
+}
+
+TEST_F(HighscoreTest, Save_KeepsAsideUnderTheNextFreeNameAndNeverOverAnEarlierCopy)
+{
+    // A .bad file from an earlier day is the player's too: the next one
+    // goes to highscor.es.bad.2.
+    WriteFileBytes(folder.Path("highscor.es.bad"), "earlier\r\n");
+    WriteFileBytes(folder.Path("highscor.es"), macLineEnds);
+    ASSERT_EQ(Load(), std::nullopt);
+    table.Save();
+    EXPECT_EQ(ReadFileBytes(folder.Path("highscor.es.bad")), "earlier\r\n");
+    EXPECT_EQ(ReadFileBytes(folder.Path("highscor.es.bad.2")), macLineEnds);
+    ASSERT_EQ(platform.boxes.boxes.size(), 1u);
+    EXPECT_NE(platform.boxes.boxes[0].text.find("highscor.es.bad.2;"), std::string::npos)
+        << platform.boxes.boxes[0].text;
+}
+
+TEST_F(HighscoreTest, Save_OnAFullDiskKeepsTheOldTableByteForByteAndNamesTheCause)
+{
+    // A save that cannot be written leaves the old table exactly as it
+    // was, also when it was about to be kept aside, and says why.
+    QDir(folder.folder.path()).mkdir("tiny");
+    for (const std::string& original : {std::string("50 a\r\n40 b\r\n"), macLineEnds}) {
+        const auto result = OnTinyTmpfs(folder.Path("tiny"), [&original] {
+            HeadlessPlatform boxes;
+            WriteFileBytes("highscor.es", original);
+            THighscoreTable full;
+            std::string display;
+            full.Load(display);
+            full.Insert(45, "new");
+            FillTheDisk();
+            std::string message;
+            try {
+                full.Save();
+            } catch (const EInOutError& error) {
+                message = error.Message();
+            }
+            QStringList files = QDir::current().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
+            return std::vector<std::string>{message, ReadFileBytes("highscor.es"), files.join(' ').toStdString(),
+                                            std::to_string(boxes.boxes.boxes.size()),
+                                            QDir::currentPath().toStdString()};
+        });
+        if (!result)
+            GTEST_SKIP() << "no private tmpfs can be mounted here";
+        const std::vector<std::string>& fields = *result;
+        ASSERT_EQ(fields.size(), 5u);
+        EXPECT_EQ(fields[0], "Cannot save " + fields[4] + "/highscor.es: No space left on device");
+        EXPECT_EQ(fields[1], original);
+        EXPECT_EQ(fields[2], "filler highscor.es highscor.es.lock") << "nothing kept aside, nothing left over";
+        EXPECT_EQ(fields[3], "0") << "no note about a copy that was not kept";
+    }
+}
+
+// ---------------------------------------------------------------- two copies
+
+struct OrderCase {
+    const char* title;
+    bool firstClosesFirst;
+    Entries after;
+};
+
+class TwoCopiesTest : public HighscoreTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(TwoCopiesTest, EachCopyAddsItsOwnEntriesWhicheverClosesFirst)
+{
+    // Two copies in one folder: the second one says so at the start, and
+    // whichever closes last enters its own new entries into what the other
+    // one saved, by the same rule, so neither loses anything.
+    const OrderCase& c = GetParam();
+    WriteFileBytes(folder.Path("highscor.es"), Saved({{50, "a"}, {40, "b"}, {30, "c"}}));
+    ASSERT_EQ(Load(), std::nullopt);
+    EXPECT_TRUE(platform.boxes.boxes.empty()) << "a copy alone says nothing";
+    THighscoreTable second;
+    std::string secondDisplay;
+    second.Load(secondDisplay);
+    const std::string where = folder.folder.path().toStdString() + "/";
+    ASSERT_EQ(platform.boxes.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes.boxes[0].text, "Another copy of the game is running in this folder. Each copy adds its "
+                                            "own new scores to the table in " + where + "highscor.es when it closes.");
+
+    table.Insert(45, "first");
+    table.Insert(5, "first again");
+    second.Insert(45, "second");
+    if (c.firstClosesFirst) {
+        table.Save();
+        second.Save();
+    } else {
+        second.Save();
+        table.Save();
+    }
+    EXPECT_EQ(ReadFileBytes(folder.Path("highscor.es")), Saved(c.after));
+    EXPECT_EQ(platform.boxes.boxes.size(), 1u) << "a merge needs no word";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, TwoCopiesTest,
+    ::testing::Values(OrderCase{"FirstClosesFirst", true,
+                                {{50, "a"}, {45, "first"}, {45, "second"}, {40, "b"}, {30, "c"}, {5, "first again"}}},
+                      OrderCase{"SecondClosesFirst", false,
+                                {{50, "a"}, {45, "second"}, {45, "first"}, {40, "b"}, {30, "c"}, {5, "first again"}}}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.title); });
+
+TEST_F(HighscoreTest, Save_WaitsForAnotherCopysSaveAndGivesUpWithAWord)
+{
+    // Two saves never interleave: while another copy holds the save lock
+    // this one waits, and when it waits in vain it saves nothing and says
+    // so; once the other copy is done, the save goes through.
+    WriteFileBytes(folder.Path("highscor.es"), Saved({{50, "a"}}));
+    ASSERT_EQ(Load(), std::nullopt);
+    table.Insert(60, "mine");
+    table.savePatience = std::chrono::milliseconds(300);
+    THighscoreLock other(THighscoreTable::lockName);
+    ASSERT_TRUE(other.LockForSave(std::chrono::milliseconds(0)));
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        table.Save();
+        ADD_FAILURE() << "the save did not wait for the other copy";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Message(), "Cannot save " + folder.Path("highscor.es")
+                                       + ": another copy of the game did not finish saving it");
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(ReadFileBytes(folder.Path("highscor.es")), Saved({{50, "a"}}));
+    other.UnlockSave();
+    table.Save();
+    EXPECT_EQ(ReadFileBytes(folder.Path("highscor.es")), Saved({{60, "mine"}, {50, "a"}}));
 }
 
 TEST_F(HighscoreTest, Save_AfterAGoodLoadOrAMissingFileKeepsNoCopy)
@@ -370,7 +606,8 @@ TEST_F(HighscoreTest, Save_AfterAGoodLoadOrAMissingFileKeepsNoCopy)
     QFile::remove(QString::fromStdString(folder.Path("highscor.es")));
     ASSERT_EQ(Load(), "File not found");
     table.Save();
-    EXPECT_EQ(QDir(folder.folder.path()).entryList(QDir::Files), QStringList{"highscor.es"});
+    EXPECT_EQ(TableFiles(), QStringList{"highscor.es"});
+    EXPECT_TRUE(platform.boxes.boxes.empty());
 }
 
 }  // namespace

@@ -90,13 +90,13 @@ std::optional<std::int32_t> ValLong(const std::string& token)
 
 // "<what> <file with its folder>: <cause>", so that the player learns
 // where and why.
-std::string Because(const char* what, const QSaveFile& file)
+std::string Because(const char* what, const QSaveFile& file, const QString& cause = QString())
 {
     std::string message = what;
     message += ' ';
     message += QFileInfo(file.fileName()).absoluteFilePath().toLocal8Bit().toStdString();
     message += ": ";
-    message += file.errorString().toLocal8Bit().toStdString();
+    message += (cause.isEmpty() ? file.errorString() : cause).toLocal8Bit().toStdString();
     return message;
 }
 
@@ -181,8 +181,17 @@ void TTextFile::Reset()
 {
     if (!StartOpening())
         return;
+    lineBreaksSkipped = 0;
 
-    const int opened = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read. Anything else of that name (a folder, a
+    // named pipe, a device) could block the open or never end, so it is
+    // refused before it is opened, and again after, in case it was swapped.
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        Fail(ioAccessDenied, LibraryText(ioAccessDenied));
+        return;
+    }
+    const int opened = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (opened < 0) {
         const int error = errno;
         switch (error) {
@@ -194,14 +203,12 @@ void TTextFile::Reset()
         }
         return;
     }
-    struct stat info {};
-    if (::fstat(opened, &info) == 0 && S_ISDIR(info.st_mode)) {
-        // A folder of that name cannot be read as a file; the desktop the
-        // game came from says "access denied" here.
+    if (::fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(opened);
         Fail(ioAccessDenied, LibraryText(ioAccessDenied));
         return;
     }
+    ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);
     fd = opened;
     mode = Mode::Input;
 }
@@ -242,6 +249,28 @@ void TTextFile::CommitOutput()
 {
     std::unique_ptr<Output> closing = std::move(output);
     if (closing->failed) {
+        closing->file.cancelWriting();
+        return;
+    }
+    // QSaveFile buffers what is written and flushes it only inside
+    // commit(), where a failed flush (a full disk) does not stop the
+    // rename: the old file would be replaced by a short or empty one and
+    // commit() would still succeed. Its sync to disk is not checked either.
+    // So the text is flushed and synced here, and any failure cancels the
+    // save before the old file is touched.
+    if (!closing->file.flush()) {
+        Fail(ioDiskWriteError, Because("Cannot save", closing->file));
+        closing->file.cancelWriting();
+        return;
+    }
+    if (::fsync(closing->file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
+        const int error = errno;
+        Fail(ioDiskWriteError, Because("Cannot save", closing->file, QString::fromLocal8Bit(std::strerror(error))));
+        closing->file.cancelWriting();
+        return;
+    }
+    if (closing->file.error() != QFileDevice::NoError) {
+        Fail(ioDiskWriteError, Because("Cannot save", closing->file));
         closing->file.cancelWriting();
         return;
     }
@@ -353,11 +382,18 @@ void TTextFile::ReadLn()
         return;
     // Everything up to and including the next line feed: that covers both
     // line ends, carriage return and line feed as well as a bare line feed.
+    // A carriage return followed by anything but a line feed ends a line
+    // too (old Macintosh line ends), so the lines it ends are skipped
+    // unread: they are counted for the caller.
     int c;
+    bool afterCarriageReturn = false;
     while ((c = Peek()) >= 0) {
+        if (afterCarriageReturn && c != '\n')
+            ++lineBreaksSkipped;
         Skip();
         if (c == '\n')
             break;
+        afterCarriageReturn = c == '\r';
     }
 }
 

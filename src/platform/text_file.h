@@ -7,9 +7,10 @@
 // routines, raises it as EInOutError. Routines that follow a failure in the
 // same group still run; only the first failure is kept.
 //
-// Reading takes the file byte by byte (single-byte text). Writing collects
-// the text beside the old file and puts it in place in one step at Close, so
-// an old file is never lost before the new one is safely written.
+// Reading takes the file byte by byte. Writing collects the text beside the
+// old file and puts it in place in one step at Close, only once all of it is
+// written and synced to disk, so an old file is never lost before the new
+// one is safely written.
 
 #include <cstdint>
 #include <memory>
@@ -41,7 +42,9 @@ public:
     const std::string& FileName() const { return fileName; }
 
     // Opens the named file for reading from its start (closing it first
-    // when it is open).
+    // when it is open). Only a regular file is opened: anything else of
+    // that name (a folder, a named pipe, a device) is "File access denied"
+    // at once.
     void Reset();
     // Creates the named file anew for writing (closing it first when it is
     // open). The old file stays as it is until Close puts the new one in
@@ -65,6 +68,10 @@ public:
     // Skips the rest of the line and its line end (line feed, or carriage
     // return and line feed).
     void ReadLn();
+    // How many line breaks ReadLn skipped inside the rest of a line since
+    // the file was opened: carriage returns not followed by a line feed
+    // (old Macintosh line ends), each ending a line that was not read.
+    std::size_t LineBreaksSkipped() const { return lineBreaksSkipped; }
     bool Eof();
 
     void WriteInteger(std::int64_t value);
@@ -107,6 +114,7 @@ private:
     std::string buffer;
     std::size_t bufferPos = 0;
     bool atEnd = false;
+    std::size_t lineBreaksSkipped = 0;
 
     struct Output;
     std::unique_ptr<Output> output;

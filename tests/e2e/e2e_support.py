@@ -56,9 +56,10 @@ def ship_colours():
     return own - others
 
 
-def reference_box(text):
-    """The toolkit's standard error box with the game's caption and this text, as (width, height, pixels)."""
-    box_process = subprocess.Popen([OPTIONS.reference_box, "Vexolan", text], env=screen().env())
+def reference_box(text, kind="error"):
+    """The toolkit's standard error box (kind "error") or message box (kind "message", no icon) with the
+    game's caption and this text, as (width, height, pixels)."""
+    box_process = subprocess.Popen([OPTIONS.reference_box, "Vexolan", text, kind], env=screen().env())
     try:
         def look():
             out = screen().run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(box_process.pid),

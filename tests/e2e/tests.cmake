@@ -40,4 +40,24 @@ if(TARGET vexolan AND TARGET x11_helper)
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 180)
   endforeach()
+
+  # The high-score table's cases; they run in a mount namespace of their
+  # own, so that one of them can mount a tiny tmpfs without cleaning up.
+  set(vexolan_e2e_table_cases
+    cases_table.FullDiskTest.test_FullDiskAtCloseKeepsTheOldTableAndShowsTheBox
+    cases_table.UnreadTableTest.test_TableThePlayerMayNotReadIsKeptAsBad
+    cases_table.UnreadTableTest.test_OldMacintoshLineEndsAreKeptAsBadNotOverwritten
+    cases_table.UnreadTableTest.test_NamedPipeInTheTablesPlaceIsRefusedAtOnce
+    cases_table.TwoCopiesTest.test_TwoCopiesInOneFolderBothKeepTheirNewEntries)
+  foreach(case IN LISTS vexolan_e2e_table_cases)
+    string(REGEX REPLACE "^[^.]+[.]" "" name ${case})
+    add_test(NAME e2e.${name}
+      COMMAND unshare --mount --propagation private ${CMAKE_CURRENT_LIST_DIR}/private_network.sh
+        ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_e2e.py
+        --game $<TARGET_FILE:vexolan> --assets ${VEXOLAN_GAME_DIR} --helper $<TARGET_FILE:x11_helper>
+        --reference-box $<TARGET_FILE:reference_box>
+        ${case}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 180)
+  endforeach()
 endif()

@@ -157,8 +157,9 @@ class GameWindow:
     def __init__(self, screen, executable, asset_dir, highscores=None, settings=None, launch=True):
         """highscores: the bytes of "highscor.es", or None for no file.
         settings: text of the score upload's settings file, or None.
-        launch: start the program now (else only its folder is made)."""
+        launch: start the program now (else only its folder is made; launch() starts it)."""
         self.screen = screen
+        self.executable = executable
         self.folder = tempfile.mkdtemp(prefix="vexolan-e2e-")
         self.play_dir = os.path.join(self.folder, "game")
         self.home = os.path.join(self.folder, "home")
@@ -184,9 +185,13 @@ class GameWindow:
         self.log = open(self.log_path, "wb")
         self.process = None
         if launch:
-            self.process = subprocess.Popen([executable], cwd=self.play_dir, env=env,
-                                            stdout=self.log, stderr=subprocess.STDOUT)
+            self.launch()
         self.window = None
+
+    def launch(self, command_prefix=()):
+        """Starts the program in its folder, behind command_prefix (a program that execs it, e.g. setpriv)."""
+        self.process = subprocess.Popen(list(command_prefix) + [self.executable], cwd=self.play_dir, env=self.env,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
 
     @property
     def highscore_path(self):

@@ -16,8 +16,8 @@ mkdir -p "$out/found"
 "$clangxx" -std=c++20 -g -O1 -fPIC -Wall -Wextra \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$src" $(pkg-config --cflags Qt6Core) \
-    "$here/fuzz_highscore_load.cpp" "$src/highscore_table.cpp" "$src/platform/text_file.cpp" \
-    "$src/platform/rtl.cpp" \
+    "$here/fuzz_highscore_load.cpp" "$src/highscore_table.cpp" "$src/highscore_lock.cpp" \
+    "$src/platform/text_file.cpp" "$src/platform/rtl.cpp" "$src/platform/services.cpp" \
     $(pkg-config --libs Qt6Core) -o "$out/fuzz_highscore_load"
 
 # The saves sync to disk; a memory file system keeps that cheap.

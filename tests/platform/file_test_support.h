@@ -9,13 +9,21 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Makes a fresh temporary folder the working folder for its lifetime.
@@ -106,3 +114,77 @@ private:
     bool changed = false;
     bool works = false;
 };
+
+// Runs `body` in a child process whose working folder is `mountPoint` (a
+// folder that exists) with a tiny tmpfs (64 KiB) mounted on it, in a
+// private mount namespace so that nothing needs cleaning up: the mount goes
+// away with the child. The body returns what the test wants to check, as a
+// list of texts. Nothing when the namespace or the mount cannot be made
+// here (not root).
+inline std::optional<std::vector<std::string>> OnTinyTmpfs(const std::string& mountPoint,
+                                                           const std::function<std::vector<std::string>()>& body)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return std::nullopt;
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0 || ::chdir(mountPoint.c_str()) != 0)
+            ::_exit(3);
+        std::string report;
+        for (const std::string& field : body()) {
+            report += std::to_string(field.size()) + ':';
+            report += field;
+        }
+        const char* at = report.data();
+        std::size_t left = report.size();
+        while (left > 0) {
+            const ssize_t written = ::write(channel[1], at, left);
+            if (written <= 0)
+                ::_exit(4);
+            at += written;
+            left -= static_cast<std::size_t>(written);
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0)
+        report.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    while (at < report.size()) {
+        const std::size_t colon = report.find(':', at);
+        const std::size_t length = std::stoul(report.substr(at, colon - at));
+        fields.push_back(report.substr(colon + 1, length));
+        at = colon + 1 + length;
+    }
+    return fields;
+}
+
+// Fills the file system of the working folder with a file "filler" until
+// no block is left.
+inline void FillTheDisk()
+{
+    const int fd = ::open("filler", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    // The last partial block.
+    while (::write(fd, "x", 1) > 0) {
+    }
+    ::close(fd);
+}

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -194,6 +195,111 @@ TEST_F(TextFileTest, Reset_UnreadableFileOrFolderIsFileAccessDenied)
     file.AssignFile("locked.txt");
     file.Reset();
     EXPECT_EQ(CheckMessage(), "File access denied");
+}
+
+struct NotAFileCase {
+    const char* title;
+    std::function<void(const std::string& path)> make;
+};
+
+class NotAFileTest : public TextFileTest, public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(NotAFileTest, ResetRefusesAtOnceWhatIsNotARegularFile)
+{
+    // A named pipe would block the open until a writer comes, a device
+    // could be read for ever: only a regular file is read, anything else is
+    // "File access denied" at once.
+    GetParam().make(folder.Path("t.txt"));
+    file.AssignFile("t.txt");
+    file.Reset();
+    EXPECT_EQ(CheckMessage(), "File access denied");
+    EXPECT_EQ(file.ReadInteger(), 0);
+    EXPECT_EQ(CheckMessage(), "File not open");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotAFileTest,
+    ::testing::Values(
+        NotAFileCase{"NamedPipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+        NotAFileCase{"LinkToDevZero",
+                     [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
+        NotAFileCase{"LinkToDevNull",
+                     [](const std::string& path) { ASSERT_EQ(::symlink("/dev/null", path.c_str()), 0); }},
+        NotAFileCase{"Folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0); }}),
+    [](const ::testing::TestParamInfo<NotAFileCase>& info) { return std::string(info.param.title); });
+
+TEST_F(TextFileTest, Reset_LinkToARegularFileIsRead)
+{
+    // A symbolic link to a table elsewhere is read like the table.
+    WriteFileBytes(folder.Path("real.txt"), "7 x\r\n");
+    ASSERT_EQ(::symlink("real.txt", folder.Path("t.txt").c_str()), 0);
+    file.AssignFile("t.txt");
+    file.Reset();
+    EXPECT_EQ(CheckMessage(), std::nullopt);
+    EXPECT_EQ(file.ReadInteger(), 7);
+}
+
+struct SkippedCase {
+    const char* text;
+    std::string name;
+    std::size_t skipped;
+};
+
+class LineBreaksSkippedTest : public TextFileTest, public ::testing::WithParamInterface<SkippedCase> {};
+
+TEST_P(LineBreaksSkippedTest, ReadLnCountsTheLoneCarriageReturnsItSkips)
+{
+    // A carriage return that no line feed follows ended a line of an old
+    // Macintosh file; ReadLn skips such lines unread and counts them.
+    const SkippedCase& c = GetParam();
+    OpenWith(c.text);
+    EXPECT_EQ(file.ReadString(15), c.name);
+    file.ReadLn();
+    EXPECT_EQ(file.LineBreaksSkipped(), c.skipped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LineBreaksSkippedTest,
+                         ::testing::Values(SkippedCase{"a\r\nb\r\n", "a", 0}, SkippedCase{"a\nb\n", "a", 0},
+                                           SkippedCase{"a\r", "a", 0}, SkippedCase{"a", "a", 0},
+                                           SkippedCase{"abcdefghijklmnopq\r\n", "abcdefghijklmno", 0},
+                                           SkippedCase{"a\rb\rc\r\n", "a", 2}, SkippedCase{"a\rb\rc\r", "a", 2},
+                                           SkippedCase{"a\r\r\n", "a", 1}));
+
+TEST_F(TextFileTest, Write_OnAFullDiskFailsAndKeepsTheOldFile)
+{
+    // The text is written when the file is closed; when the disk is full
+    // then, the old file stays as it was and the error names the file and
+    // the cause (a buffered write that failed must not be reported as a
+    // success, nor replace the old file with an empty one).
+    QDir(folder.folder.path()).mkdir("tiny");
+    const auto result = OnTinyTmpfs(folder.Path("tiny"), [] {
+        WriteFileBytes("t.txt", "old content\r\n");
+        FillTheDisk();
+        TTextFile full;
+        full.AssignFile("t.txt");
+        full.Rewrite();
+        full.WriteString("new content that needs a block of its own");
+        full.WriteLn();
+        std::string opened = std::to_string(full.IOResult());
+        full.CloseFile();
+        std::string closed;
+        try {
+            full.IOCheck();
+        } catch (const EInOutError& error) {
+            closed = error.Message();
+        }
+        const QStringList files = QDir::current().entryList(QDir::Files | QDir::Hidden | QDir::System);
+        return std::vector<std::string>{opened, closed, ReadFileBytes("t.txt"), files.join(' ').toStdString(),
+                                        QDir::currentPath().toStdString()};
+    });
+    if (!result)
+        GTEST_SKIP() << "no private tmpfs can be mounted here";
+    const std::vector<std::string>& fields = *result;
+    ASSERT_EQ(fields.size(), 5u);
+    EXPECT_EQ(fields[0], "0") << "writing into the buffer succeeds";
+    EXPECT_EQ(fields[1], "Cannot save " + fields[4] + "/t.txt: No space left on device");
+    EXPECT_EQ(fields[2], "old content\r\n");
+    EXPECT_EQ(fields[3], "filler t.txt") << "no stray files";
 }
 
 TEST_F(TextFileTest, Write_ProducesTheBytesAndReplacesTheOldFileOnlyAtClose)
