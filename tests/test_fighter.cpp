@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -721,8 +722,10 @@ TEST_F(WindowTest, Close_SavesTableAndDestroysGame)
 TEST_F(WindowTest, Close_SaveFailureIsReportedWindowClosesAnyway)
 {
     TForm1& w = OpenAndStart();
-    QFile::remove(THighscoreTable::fileName);
-    ASSERT_TRUE(QDir().mkdir(THighscoreTable::fileName));  // nothing can replace a folder
+    // Another copy of the game is stuck in its save: this one cannot save.
+    THighscoreLock stuck(THighscoreTable::lockName);
+    ASSERT_TRUE(stuck.LockForSave(std::chrono::milliseconds(0)));
+    w.highscores.savePatience = std::chrono::milliseconds(100);
 
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(w.isVisible());
