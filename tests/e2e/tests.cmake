@@ -41,14 +41,16 @@ if(TARGET vexolan AND TARGET x11_helper)
     set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 180)
   endforeach()
 
-  # The high-score table's cases; they run in a mount namespace of their
-  # own, so that one of them can mount a tiny tmpfs without cleaning up.
+  # The high-score table's and the names' cases; they run in a mount
+  # namespace of their own, so that one of them can mount a tiny tmpfs
+  # without cleaning up.
   set(vexolan_e2e_table_cases
     cases_table.FullDiskTest.test_FullDiskAtCloseKeepsTheOldTableAndShowsTheBox
     cases_table.UnreadTableTest.test_TableThePlayerMayNotReadIsKeptAsBad
     cases_table.UnreadTableTest.test_OldMacintoshLineEndsAreKeptAsBadNotOverwritten
     cases_table.UnreadTableTest.test_NamedPipeInTheTablesPlaceIsRefusedAtOnce
-    cases_table.TwoCopiesTest.test_TwoCopiesInOneFolderBothKeepTheirNewEntries)
+    cases_table.TwoCopiesTest.test_TwoCopiesInOneFolderBothKeepTheirNewEntries
+    cases_names.PasteTest.test_PastedLineBreakKeepsOnlyTheFirstLineOfTheName)
   foreach(case IN LISTS vexolan_e2e_table_cases)
     string(REGEX REPLACE "^[^.]+[.]" "" name ${case})
     add_test(NAME e2e.${name}

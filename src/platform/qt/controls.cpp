@@ -4,6 +4,70 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QValidator>
+
+#include <algorithm>
+
+namespace {
+
+bool IsControl(QChar c) { return c.unicode() < 32 || c.unicode() == 127; }
+
+bool IsLineBreak(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+
+QString FirstLineOf(const QString& text)
+{
+    QString line;
+    for (const QChar c : text) {
+        if (IsLineBreak(c))
+            break;
+        if (!IsControl(c))
+            line += c;
+    }
+    return line;
+}
+
+// Lets no control character into an edit: every change is passed through
+// KeepFirstLineOfInsertion, which knows the text before the change.
+class SingleLineValidator : public QValidator {
+public:
+    SingleLineValidator(const QString& before, QObject* parent) : QValidator(parent), before(before) {}
+
+    State validate(QString& input, int& pos) const override
+    {
+        KeepFirstLineOfInsertion(before, input, pos);
+        return Acceptable;
+    }
+
+private:
+    const QString& before;
+};
+
+}  // namespace
+
+void KeepFirstLineOfInsertion(const QString& before, QString& input, int& pos)
+{
+    if (std::none_of(input.cbegin(), input.cend(), IsControl))
+        return;
+    // An insertion (a paste, a drop, an input method's text) leaves the
+    // caret after what it put in, and what follows the caret stood at the
+    // end of the text before; what precedes the insertion stood at its
+    // start. Whatever a pasted line break ends is dropped.
+    pos = std::clamp(pos, 0, static_cast<int>(input.size()));
+    const QString tail = input.mid(pos);
+    if (before.endsWith(tail) && std::none_of(tail.cbegin(), tail.cend(), IsControl)) {
+        const QString head = before.left(before.size() - tail.size());
+        int common = 0;
+        while (common < pos && common < head.size() && input[common] == head[common] && !IsControl(input[common]))
+            ++common;
+        const QString kept = FirstLineOf(input.mid(common, pos - common));
+        input = input.left(common) + kept + tail;
+        pos = common + static_cast<int>(kept.size());
+        return;
+    }
+    // Anything else (a text set as a whole): its first line.
+    input = FirstLineOf(input);
+    pos = std::min(pos, static_cast<int>(input.size()));
+}
 
 QFont FontOfHeight(const QStringList& families, int height)
 {
@@ -54,6 +118,10 @@ TLabeledEdit::TLabeledEdit(QWidget* parent) : QLineEdit(parent), label(new QLabe
 {
     label->setFocusPolicy(Qt::NoFocus);
     label->setBuddy(this);
+    // Every change of the text, typed, pasted, dropped or set, passes the
+    // validator before it is taken.
+    setValidator(new SingleLineValidator(accepted, this));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { accepted = text; });
 }
 
 void TLabeledEdit::setVisible(bool visible)

@@ -41,7 +41,10 @@ private:
 };
 
 // An edit with its label LabelSpacing pixels above it. The label moves,
-// shows, hides, enables and disables together with the edit.
+// shows, hides, enables and disables together with the edit. Being a
+// single-line edit, it never holds a control character (codes below 32, and
+// 127): what is pasted, dropped or otherwise put in keeps its first line,
+// without control characters.
 class TLabeledEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -67,4 +70,11 @@ protected:
 
 private:
     QLabel* label;
+    // The text as it last stood, free of control characters.
+    QString accepted;
 };
+
+// The text an edit keeps when `input` is put in at the caret `pos` of an
+// edit that held `before`: the inserted part up to its first line break,
+// without control characters. `pos` moves to the end of what was kept.
+void KeepFirstLineOfInsertion(const QString& before, QString& input, int& pos);

@@ -1,0 +1,73 @@
+#include "platform/qt/controls.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct PasteCase {
+    const char* title;
+    QString before;
+    int selectionStart;  // -1: no selection, the caret at caretAt
+    int selectionLength;
+    int caretAt;
+    QString pasted;
+    QString after;
+    int caretAfter;
+};
+
+class PasteTest : public ::testing::TestWithParam<PasteCase> {};
+
+TEST_P(PasteTest, TheNameEditKeepsTheFirstLineOfAPasteWithoutControlCharacters)
+{
+    // A single-line edit: a pasted line break and everything after it is
+    // dropped, other control characters are left out, and the text around
+    // the caret stays as it was.
+    const PasteCase& c = GetParam();
+    QWidget window;
+    TLabeledEdit edit(&window);
+    edit.setText(c.before);
+    if (c.selectionStart >= 0)
+        edit.setSelection(c.selectionStart, c.selectionLength);
+    else
+        edit.setCursorPosition(c.caretAt);
+    QApplication::clipboard()->setText(c.pasted);
+    edit.paste();
+    EXPECT_EQ(edit.text(), c.after);
+    EXPECT_EQ(edit.cursorPosition(), c.caretAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pastes, PasteTest,
+    ::testing::Values(
+        PasteCase{"LineFeedOverTheWholeName", "noname", 0, 6, 0, "evil\nline", "evil", 4},
+        PasteCase{"CrLfAtTheEnd", "noname", -1, 0, 6, "Eva\r\nx", "nonameEva", 9},
+        PasteCase{"InTheMiddle", "ab", -1, 0, 1, "b\nx", "abb", 2},
+        PasteCase{"OverPartOfTheName", "abcd", 1, 2, 0, "bX\ry", "abXd", 3},
+        PasteCase{"TabsAndDelete", "", -1, 0, 0, QString::fromLatin1("ta\tb\x7f!\x01"), "tab!", 4},
+        PasteCase{"NothingBeforeTheLineBreak", "noname", 0, 6, 0, "\nsecond", "", 0},
+        PasteCase{"PlainText", "no", -1, 0, 2, "name", "noname", 6}),
+    [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.title); });
+
+TEST(TLabeledEditControls, NoControlCharacterEntersByAnyOtherWay)
+{
+    // Set by the program, inserted as a drop is, or typed: the text never
+    // holds a control character.
+    QWidget window;
+    TLabeledEdit edit(&window);
+    edit.setText(QStringLiteral("one\ntwo"));
+    EXPECT_EQ(edit.text(), "one");
+    edit.insert(QStringLiteral("\x1b[31mred"));
+    EXPECT_EQ(edit.text(), "one[31mred");
+    QKeyEvent bell(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\a"));
+    QApplication::sendEvent(&edit, &bell);
+    EXPECT_EQ(edit.text(), "one[31mred");
+}
+
+}  // namespace
