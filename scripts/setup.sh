@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   iproute2 util-linux
   pulseaudio pulseaudio-utils
+  libmicrohttpd-dev libsqlite3-dev libpq-dev postgresql-15 chromium
 )
 
 missing=()

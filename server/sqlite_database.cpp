@@ -1,0 +1,208 @@
+#include "database.h"
+
+#include "sql.h"
+#include "sql_parameter.h"
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <map>
+
+namespace scores {
+
+namespace {
+
+// One SQLite connection: WAL, so that readers never wait for the writer,
+// and a full sync at each commit, so that a commit survives a power cut.
+class SqliteDatabase : public Database {
+public:
+    SqliteDatabase(const std::string& file, const DatabaseOptions& options) : file(file)
+    {
+        const int opened = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (opened != SQLITE_OK) {
+            const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(opened);
+            sqlite3_close(db);
+            db = nullptr;
+            throw DatabaseError("cannot open the SQLite file " + file + ": " + message);
+        }
+        sqlite3_busy_timeout(db, static_cast<int>(options.waitLimit.count()));
+        try {
+            std::string mode;
+            Query("PRAGMA journal_mode=WAL", {}, [&](sqlite3_stmt* row) { mode = Text(row, 0); });
+            if (mode != "wal")
+                throw DatabaseError("the SQLite file " + file + " cannot be put in WAL mode");
+            Execute("PRAGMA synchronous=FULL");
+            InTransaction(sql::sqlite.beginWrite, [&] {
+                for (const std::string& statement : sql::SchemaStatements(sql::sqlite))
+                    Execute(statement);
+            });
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
+
+    ~SqliteDatabase() override { Close(); }
+
+    void Store(const StoredSubmission& submission) override
+    {
+        InTransaction(sql::sqlite.beginWrite, [&] {
+            Query(sql::insertSubmission,
+                  {sql::Parameter::Bytes(submission.gameId), sql::Parameter::Bytes(submission.name),
+                   sql::Parameter::Integer(submission.score), sql::Parameter::Integer(submission.receivedMs),
+                   sql::Parameter::Text(submission.client)});
+            Query(sql::updateBest,
+                  {sql::Parameter::Bytes(submission.gameId), sql::Parameter::Bytes(submission.name),
+                   sql::Parameter::Integer(submission.score), sql::Parameter::Integer(submission.receivedMs)});
+        });
+    }
+
+    Board ReadBoard() override
+    {
+        Board board;
+        InTransaction("BEGIN", [&] {
+            std::vector<std::string> ids;
+            Query(sql::boardGames, {sql::Parameter::Integer(boardGames + 1)},
+                  [&](sqlite3_stmt* row) { ids.push_back(Bytes(row, 0)); });
+            board.moreGames = ids.size() > boardGames;
+            ids.resize(std::min(ids.size(), boardGames));
+            for (const std::string& id : ids) {
+                GameBoard game{id, {}};
+                Query(sql::boardTop, {sql::Parameter::Bytes(id), sql::Parameter::Integer(boardNamesPerGame)},
+                      [&](sqlite3_stmt* row) {
+                          game.top.push_back({0, Bytes(row, 0), sqlite3_column_int(row, 1), sqlite3_column_int64(row, 2)});
+                      });
+                AssignRanks(game.top);
+                board.games.push_back(std::move(game));
+            }
+            Query(sql::latest, {sql::Parameter::Integer(boardLatest)}, [&](sqlite3_stmt* row) {
+                board.latest.push_back({Bytes(row, 0), Bytes(row, 1), sqlite3_column_int(row, 2),
+                                        sqlite3_column_int64(row, 3)});
+            });
+        });
+        return board;
+    }
+
+    std::vector<StoredSubmission> Submissions(const std::string& gameId) override
+    {
+        std::vector<StoredSubmission> rows;
+        Query(sql::submissionsOfGame, {sql::Parameter::Bytes(gameId)}, [&](sqlite3_stmt* row) {
+            rows.push_back({Bytes(row, 0), Bytes(row, 1), sqlite3_column_int(row, 2), sqlite3_column_int64(row, 3),
+                            Text(row, 4)});
+        });
+        return rows;
+    }
+
+    std::string Description() const override { return "SQLite file " + file; }
+
+private:
+    using Row = std::function<void(sqlite3_stmt*)>;
+
+    sqlite3* db = nullptr;
+    std::string file;
+    std::map<std::string, sqlite3_stmt*> statements;  // prepared once per connection
+
+    void Close()
+    {
+        for (auto& [text, statement] : statements)
+            sqlite3_finalize(statement);
+        statements.clear();
+        sqlite3_close(db);
+        db = nullptr;
+    }
+
+    [[noreturn]] void Fail(const std::string& what) const
+    {
+        throw DatabaseError("SQLite file " + file + ": " + what + ": " + sqlite3_errmsg(db));
+    }
+
+    void Execute(const std::string& statement)
+    {
+        if (sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            Fail("cannot run " + statement.substr(0, statement.find(' ', 7)));
+    }
+
+    template <typename Steps>
+    void InTransaction(const char* begin, Steps steps)
+    {
+        Execute(begin);
+        try {
+            steps();
+            Execute("COMMIT");
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    sqlite3_stmt* Prepared(const std::string& text)
+    {
+        auto found = statements.find(text);
+        if (found != statements.end())
+            return found->second;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, text.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            Fail("cannot prepare a query");
+        statements.emplace(text, statement);
+        return statement;
+    }
+
+    void Query(const std::string& text, const sql::Parameters& parameters, const Row& row = {})
+    {
+        sqlite3_stmt* statement = Prepared(text);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            std::string name = "$";
+            name += std::to_string(i + 1);
+            const int index = sqlite3_bind_parameter_index(statement, name.c_str());
+            const sql::Parameter& parameter = parameters[i];
+            int bound = SQLITE_OK;
+            if (parameter.kind == sql::Parameter::Kind::bytes)
+                bound = sqlite3_bind_blob64(statement, index, parameter.value.data(), parameter.value.size(),
+                                            SQLITE_TRANSIENT);
+            else if (parameter.kind == sql::Parameter::Kind::text)
+                bound = sqlite3_bind_text64(statement, index, parameter.value.data(), parameter.value.size(),
+                                            SQLITE_TRANSIENT, SQLITE_UTF8);
+            else
+                bound = sqlite3_bind_int64(statement, index, parameter.number);
+            if (index == 0 || bound != SQLITE_OK)
+                Fail("cannot bind " + name);
+        }
+        for (;;) {
+            const int step = sqlite3_step(statement);
+            if (step == SQLITE_DONE)
+                break;
+            if (step != SQLITE_ROW) {
+                sqlite3_reset(statement);
+                Fail("a query failed");
+            }
+            if (row)
+                row(statement);
+        }
+        sqlite3_reset(statement);
+    }
+
+    static std::string Bytes(sqlite3_stmt* row, int column)
+    {
+        const void* data = sqlite3_column_blob(row, column);
+        const int size = sqlite3_column_bytes(row, column);
+        return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
+    }
+
+    static std::string Text(sqlite3_stmt* row, int column)
+    {
+        const unsigned char* data = sqlite3_column_text(row, column);
+        const int size = sqlite3_column_bytes(row, column);
+        return data ? std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Database> OpenSqlite(const std::string& file, const DatabaseOptions& options)
+{
+    return std::make_unique<SqliteDatabase>(file, options);
+}
+
+}  // namespace scores
