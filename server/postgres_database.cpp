@@ -113,6 +113,8 @@ private:
         connection = PQconnectdbParams(keys, values, 1);
         if (!connection)
             throw DatabaseError("cannot connect to the PostgreSQL database: out of memory");
+        // The server's notices ("already exists, skipping") are not news.
+        PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
         if (PQstatus(connection) != CONNECTION_OK) {
             const std::string message = Trimmed(PQerrorMessage(connection));
             PQfinish(connection);

@@ -7,10 +7,13 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 
 namespace scores {
 
 namespace {
+
+std::mutex writerMutex;
 
 // One SQLite connection: WAL, so that readers never wait for the writer,
 // and a full sync at each commit, so that a commit survives a power cut.
@@ -46,6 +49,10 @@ public:
 
     void Store(const StoredSubmission& submission) override
     {
+        // SQLite takes one writer at a time. The server's own threads queue
+        // here rather than in SQLite's busy wait, which sleeps in growing
+        // steps; other processes on the same file still meet the busy wait.
+        const std::lock_guard oneWriter(writerMutex);
         InTransaction(sql::sqlite.beginWrite, [&] {
             Query(sql::insertSubmission,
                   {sql::Parameter::Bytes(submission.gameId), sql::Parameter::Bytes(submission.name),
