@@ -45,3 +45,17 @@ if(VEXOLAN_TESTS)
   set_tests_properties(install.DesktopInstallValidatesAndLauncherMakesDataFolder
     PROPERTIES LABELS install TIMEOUT 120)
 endif()
+
+# The score server and its systemd unit (lib/systemd/system, where systemd
+# looks under /usr and /usr/local). The unit names the program by its
+# absolute path, so it is written at install time, for the prefix installed to.
+if(TARGET vexolan-scores)
+  install(TARGETS vexolan-scores RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(CODE "
+    file(READ \"${vexolan_packaging}/vexolan-scores.service.in\" unit)
+    string(REPLACE \"@BINDIR@\" \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\" unit \"\${unit}\")
+    set(unit_file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/systemd/system/vexolan-scores.service\")
+    message(STATUS \"Installing: \${unit_file}\")
+    file(WRITE \"\${unit_file}\" \"\${unit}\")
+  ")
+endif()

@@ -2,7 +2,8 @@
 # Installs a build into a temporary prefix and checks it as a desktop would
 # see it: every file in its place, the desktop entry and the AppStream data
 # valid, and the launcher making the player's folder and running the game
-# there (with a stand-in for the game, which needs no display).
+# there (with a stand-in for the game, which needs no display); and the score
+# server with its systemd unit.
 #
 #   check_install.sh BUILD_DIR APP_ID
 set -euo pipefail
@@ -95,6 +96,38 @@ after=$(cd "$prefix" && find . -printf '%p %s %T@\n' | sort)
 # The real game is linked to the libraries it needs.
 if ldd "$work/real-vexolan" | grep -q "not found"; then
   fail "the installed game misses a library"
+fi
+
+# ---- the score server ----
+# The program, and its systemd unit naming it where it was installed, running
+# it as an unprivileged user with only the right to bind a low port, its
+# database in /var/lib/vexolan-scores and its suffix as a credential.
+scores="$prefix/bin/vexolan-scores"
+unit="$prefix/lib/systemd/system/vexolan-scores.service"
+if [ -x "$scores" ]; then
+  "$scores" --help | grep -q -- '--suffix-file' || fail "vexolan-scores --help does not describe its options"
+  if ldd "$scores" | grep -q "not found"; then
+    fail "the installed score server misses a library"
+  fi
+else
+  fail "bin/vexolan-scores is missing"
+fi
+if [ -f "$unit" ]; then
+  grep -qx "ExecStart=$scores --db /var/lib/vexolan-scores/scores.sqlite --suffix-file %d/suffix" "$unit" \
+    || fail "the unit does not run the installed server on its database and credential"
+  for line in DynamicUser=yes StateDirectory=vexolan-scores AmbientCapabilities=CAP_NET_BIND_SERVICE \
+              CapabilityBoundingSet=CAP_NET_BIND_SERVICE NoNewPrivileges=yes \
+              LoadCredential=suffix:/etc/vexolan-scores/suffix; do
+    grep -qx "$line" "$unit" || fail "the unit lacks $line"
+  done
+  if grep -q '^User=root\|^ExecStart=.*VEXOLAN_SCORES_SUFFIX' "$unit"; then
+    fail "the unit runs as root or puts the suffix on the command line"
+  fi
+  if command -v systemd-analyze >/dev/null; then
+    systemd-analyze verify "$unit" || fail "systemd-analyze rejects $unit"
+  fi
+else
+  fail "the systemd unit is missing"
 fi
 
 if [ "$failures" -ne 0 ]; then

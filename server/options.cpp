@@ -15,7 +15,7 @@ and shows the board at / (and /scores.json).
                                 postgresql:// URL; also from VEXOLAN_SCORES_DB,
                                 which keeps a password off the command line
   --suffix-file FILE            file holding the hash suffix (22 printable ASCII
-                                characters; readable by its owner only);
+                                characters; not readable by every user);
                                 without it, VEXOLAN_SCORES_SUFFIX holds the suffix
   --submissions-per-minute N    per client address (default 30; 0: no limit)
   --max-connections N           open connections in all (default 1000)

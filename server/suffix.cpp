@@ -32,8 +32,8 @@ std::string ReadSuffix(const std::optional<std::string>& file)
             throw SuffixError("cannot read " + source + ": " + std::strerror(errno));
         if (!S_ISREG(status.st_mode))
             throw SuffixError(source + " is not a regular file");
-        if (status.st_mode & (S_IRWXG | S_IRWXO))
-            throw SuffixError(source + " may be read by others: allow its owner alone (chmod 600)");
+        if (status.st_mode & S_IRWXO)
+            throw SuffixError(source + " may be read by every user: allow its owner alone (chmod 600)");
         std::ifstream in(*file, std::ios::binary);
         if (!in)
             throw SuffixError("cannot read " + source + ": " + std::strerror(errno));

@@ -2,7 +2,7 @@
 
 // The hash's secret suffix, the same 22 printable ASCII characters the
 // players' games hold. It comes from a file (--suffix-file; the file may end
-// in one line break and must not be readable by group or others) or from the
+// in one line break and must not be readable by every user) or from the
 // environment variable VEXOLAN_SCORES_SUFFIX, never from the command line,
 // which every user of the machine can read. It is never logged, shown or
 // sent; error messages name the file and the fault, never the text.

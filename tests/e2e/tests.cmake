@@ -29,6 +29,11 @@ if(TARGET vexolan AND TARGET x11_helper)
   list(APPEND vexolan_e2e_cases
     cases_sound.BrokenSoundTest.test_SoundCutShortDoesNotKeepTheGameRunning
     cases_sound.BrokenSoundTest.test_SoundClaiming4GBDoesNotKeepTheGameRunning)
+  # The real game against the real score server, its board in headless Chromium.
+  if(TARGET vexolan-scores)
+    list(APPEND vexolan_e2e_cases
+      cases_scores.ScoreServerTest.test_AScoreThatEntersTheTableReachesTheServerAndShowsOnTheBoard)
+  endif()
   foreach(case IN LISTS vexolan_e2e_cases)
     string(REGEX REPLACE "^[^.]+[.]" "" name ${case})
     add_test(NAME e2e.${name}
@@ -62,4 +67,8 @@ if(TARGET vexolan AND TARGET x11_helper)
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 180)
   endforeach()
+  if(TARGET vexolan-scores)
+    set_tests_properties(e2e.ScoreServerTest.test_AScoreThatEntersTheTableReachesTheServerAndShowsOnTheBoard
+      PROPERTIES ENVIRONMENT "VEXOLAN_SCORES=$<TARGET_FILE:vexolan-scores>")
+  endif()
 endif()

@@ -13,7 +13,7 @@ set -euo pipefail
 bin=/usr/lib/postgresql/15/bin
 [ -x "$bin/initdb" ] || { echo "PostgreSQL 15 is not installed ($bin/initdb)" >&2; exit 1; }
 
-work=$(mktemp -d /tmp/vexolan-postgres.XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/vexolan-postgres.XXXXXX")
 chmod 755 "$work"
 chown postgres: "$work"
 port=5432
