@@ -68,7 +68,7 @@ if(TARGET vexolan AND TARGET x11_helper)
     set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 180)
   endforeach()
   if(TARGET vexolan-scores)
-    set_tests_properties(e2e.ScoreServerTest.test_AScoreThatEntersTheTableReachesTheServerAndShowsOnTheBoard
+    set_tests_properties(e2e.test_AScoreThatEntersTheTableReachesTheServerAndShowsOnTheBoard
       PROPERTIES ENVIRONMENT "VEXOLAN_SCORES=$<TARGET_FILE:vexolan-scores>")
   endif()
 endif()
