@@ -3,6 +3,7 @@
 #include "asset_names.h"
 #include "hra/hra.h"
 #include "platform/color.h"
+#include "platform/qt/blocked_close_filter.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/gauge_view.h"
 #include "platform/qt/image_view.h"
@@ -11,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -81,11 +83,20 @@ void Guarded(Steps&& steps)
 
 std::int64_t TickCount() { return static_cast<std::int64_t>(GetTickCount()); }
 
+// Runs `steps` from the event loop, after the handler running now has
+// returned.
+template <class Steps>
+void Later(QObject* context, Steps&& steps)
+{
+    QMetaObject::invokeMethod(context, std::forward<Steps>(steps), Qt::QueuedConnection);
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     CreateComponents();
+    closeFilter = std::make_unique<BlockedCloseFilter>(*this, [this] { CloseWhileBlocked(); });
     Guarded([this] { FormCreate(); });
 }
 
@@ -243,6 +254,7 @@ void TForm1::SpeedButton1Click()
     Guarded([this] {
         frameTimeSum = 0;
         frameCount = 0;
+        failuresShown.clear();
         // Should the new game fail to load, no game is left for the timer.
         game.reset();
         const bool soundOn = Sound_box->isChecked();
@@ -287,24 +299,23 @@ void TForm1::MPF_boxClick()
 
 void TForm1::Timer1Timer()
 {
-    // Timer events go on under modal boxes. While the error box of a
-    // failed event is open, the game is left alone, so that a failure
-    // repeating every tick cannot pile up boxes.
-    if (timerErrorOpen || !game)
+    // Nothing here opens a box: the timer would stand still under it (see
+    // the class comment).
+    if (!game)
         return;
     try {
-        FrameStep();
+        MeasureFrame();
+        // While the error box of a failed event is open the game is left
+        // alone, so that a failure repeating at every tick cannot pile up
+        // boxes; its frames count all the same, as while the game is paused.
+        if (!timerErrorOpen)
+            StepGame();
     } catch (const std::exception& error) {
-        timerErrorOpen = true;
-        struct Reopen {
-            bool& flag;
-            ~Reopen() { flag = false; }
-        } reopen{timerErrorOpen};
-        ShowException(error.what());
+        TimerFailed(error.what());
     }
 }
 
-void TForm1::FrameStep()
+void TForm1::MeasureFrame()
 {
     const std::int64_t previous = lastTick;
     lastTick = TickCount();
@@ -327,11 +338,53 @@ void TForm1::FrameStep()
         maxFrameTime = frameTime;
         SetEditText(*fpsmax, IntToStr(maxFrameTime));
     }
+}
 
+void TForm1::StepGame()
+{
     if (game->Tick(plocha, hitpoints) == Tgame::PlayerDied) {
         BringBackMenu();
-        Highscore->SetText(highscores.EndOfGame(game->score->GetValue(), meno->Text(), frameTimeSum, frameCount));
+        // The end of the game may open a box; it runs right after this
+        // event, judged by the figures of this moment.
+        unfinishedEnds.push_back({game->score->GetValue(), meno->Text(), frameTimeSum, frameCount});
+        Later(this, [this] { FinishGame(); });
     }
+}
+
+void TForm1::FinishGame()
+{
+    if (unfinishedEnds.empty())
+        return;  // the window has closed meanwhile and entered the score
+    const EndedGame ended = std::move(unfinishedEnds.front());
+    unfinishedEnds.pop_front();
+    Guarded([&] {
+        Highscore->SetText(highscores.EndOfGame(ended.score, ended.name, ended.frameTimeSum, ended.frameCount));
+    });
+}
+
+void TForm1::TimerFailed(const std::string& message)
+{
+    if (std::find(failuresShown.begin(), failuresShown.end(), message) != failuresShown.end()) {
+        AbandonGame();
+        return;
+    }
+    failuresShown.push_back(message);
+    timerErrorOpen = true;
+    Later(this, [this, message] {
+        ShowException(message);
+        timerErrorOpen = false;
+    });
+}
+
+void TForm1::AbandonGame()
+{
+    // The failure came back after its box, so it would keep coming back.
+    // The game is given up without a second box: the timer leaves it alone
+    // and the menu comes back, so that the player can start again or close.
+    // Its score, made in a broken game, is not entered.
+    game.reset();
+    if (Start->isHidden())
+        BringBackMenu();
 }
 
 void TForm1::BringBackMenu()
@@ -352,14 +405,31 @@ void TForm1::BringBackMenu()
 
 void TForm1::FormClose()
 {
+    closed = true;
+    // A game that ended a moment ago, its end not yet run, still enters
+    // the table; the close does not wait for its submission.
+    for (const EndedGame& ended : unfinishedEnds)
+        highscores.Insert(ended.score, ended.name);
+    unfinishedEnds.clear();
     // A table that cannot be written is reported, but the window still
     // closes: a program that cannot be closed helps nobody.
     Guarded([this] { highscores.Save(); });
     game.reset();
 }
 
+void TForm1::CloseWhileBlocked()
+{
+    if (!closed)
+        FormClose();
+    hide();
+    // Ends every event loop, the boxes' included; a box asked for after
+    // this returns at once.
+    QCoreApplication::exit(0);
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    FormClose();
+    if (!closed)
+        FormClose();
     event->accept();
 }

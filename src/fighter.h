@@ -8,6 +8,13 @@
 // judges a score by. Its handlers catch nothing themselves: a failure that
 // leaves one is shown in the standard error box and the handler's remaining
 // steps are skipped.
+//
+// The game keeps running behind every box. Qt does not deliver a timer's
+// next event while that timer's handler is still running, so the timer's
+// handler never opens a box itself: what needs one (the end of a game with
+// its MPF message or upload error, the error box of a failed event) runs
+// from the event loop once the handler has returned, and the timer goes on
+// under the box.
 
 #include "highscore_table.h"
 #include "platform/gauge.h"
@@ -16,8 +23,12 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
+class BlockedCloseFilter;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -44,6 +55,11 @@ public:
     void menoKeyPress(char& key);
     void Sound_boxClick();
     void MPF_boxClick();
+
+    // A request to close the window that arrives while a modal box blocks
+    // it, which the toolkit would drop: the table is saved as at any close
+    // and the program ends, boxes and all.
+    void CloseWhileBlocked();
 
     // Where the window goes on a screen with this free area: the designed
     // place (306, -12), moved only as far as it takes to keep the title bar
@@ -85,13 +101,34 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void CreateComponents();
-    void FrameStep();
-    void BringBackMenu();
+    // A game that ended in a timer event, with the figures of that moment,
+    // whose end (the score entering the table, then its submission or the
+    // MPF message) has not run yet.
+    struct EndedGame {
+        std::int32_t score;
+        std::string name;
+        std::int64_t frameTimeSum;
+        std::int64_t frameCount;
+    };
 
-    // An error box of a failed timer event is open: the timer leaves the
-    // game alone until it is closed.
+    void CreateComponents();
+    void MeasureFrame();
+    void StepGame();
+    void BringBackMenu();
+    void FinishGame();
+    void TimerFailed(const std::string& message);
+    void AbandonGame();
+
+    std::deque<EndedGame> unfinishedEnds;
+    // An error box of a failed timer event is open, or about to open: the
+    // timer leaves the game alone until it is closed.
     bool timerErrorOpen = false;
+    // The failures of this game whose box has been shown. A game that fails
+    // the same way again would fail again and again (a sprite it cannot
+    // load is needed at every shot), so it is given up.
+    std::vector<std::string> failuresShown;
+    bool closed = false;
+    std::unique_ptr<BlockedCloseFilter> closeFilter;
 };
 
 extern TForm1* Form1;

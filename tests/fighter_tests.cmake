@@ -7,7 +7,8 @@ function(vexolan_add_qt_test name label)
 endfunction()
 
 vexolan_add_qt_test(fighter_tests unit
-  ${CMAKE_CURRENT_LIST_DIR}/test_fighter.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/test_fighter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/test_fighter_boxes.cpp)
 
 vexolan_add_qt_test(qt_platform_tests unit
   ${CMAKE_CURRENT_LIST_DIR}/platform/qt/test_keyboard_filter.cpp

@@ -7,6 +7,7 @@
 #include "platform/qt/gauge_view.h"
 #include "platform/qt/image_view.h"
 #include "platform/rtl.h"
+#include "window_test_support.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,13 +39,10 @@ constexpr char helpText[] =
     "        Controls:\rMovement           Arrows\rFire                 Ctrl\rAutofire ON/OFF         A\r"
     "Sound ON/OFF            S\rPause                   P\rSuicide                 K\r-*-*-*-*-* v.2 *-*-*-*-*-";
 
-void WriteSprite(const QString& name, int width, int height, QRgb fill)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(fill);
-    image.setPixel(width / 2, height / 2, qRgb(255, 255, 255));
-    ASSERT_TRUE(image.save(name, "BMP")) << name.toStdString();
-}
+using window_test::ReadTable;
+using window_test::WriteSprites;
+using window_test::WriteTable;
+using window_test::ZeroTable;
 
 struct Submission {
     std::string gameId;
@@ -58,38 +56,9 @@ struct Submission {
 // submissions recorded instead of sent.
 class WindowTest : public testing::Test {
 protected:
-    WindowTest() : previousDir(QDir::currentPath())
-    {
-        QDir::setCurrent(folder.path());
-        SetDecimalSeparator('.');
-    }
+    WindowTest() { SetDecimalSeparator('.'); }
 
-    ~WindowTest() override
-    {
-        form.reset();
-        QDir::setCurrent(previousDir);
-    }
-
-    static void WriteSprites()
-    {
-        WriteSprite(asset::background, 500, 700, qRgb(0, 0, 40));
-        for (int d = 0; d < 10; ++d)
-            WriteSprite(QString::fromStdString(asset::DigitSprite(d)), 8, 12, qRgb(255, 0, 255));
-        WriteSprite(asset::ship, 32, 32, qRgb(0, 0, 0));
-        for (int kind = 1; kind <= 3; ++kind)
-            WriteSprite(QString::fromStdString(asset::EnemySprite(kind)), 32, 32, qRgb(0, 0, 0));
-        for (const char* shot : {asset::enemyShot, asset::playerShot, asset::heatShot, asset::slowheatShot})
-            WriteSprite(shot, 4, 8, qRgb(0, 0, 0));
-    }
-
-    static void WriteTable(const QByteArray& text)
-    {
-        QFile file(THighscoreTable::fileName);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
-    static QByteArray ZeroTable() { return QByteArray("0 \r\n").repeated(10); }
+    ~WindowTest() override { form.reset(); }
 
     TForm1& Open()
     {
@@ -112,17 +81,22 @@ protected:
         return *form;
     }
 
-    // One timer event `milliseconds` after the previous one.
+    // One timer event `milliseconds` after the previous one, with the steps
+    // it leaves to the event loop (the end of a game, an error box).
     void Frame(std::uint32_t milliseconds)
     {
         platform.clock.Advance(milliseconds);
         form->Timer1Timer();
+        RunLeftSteps();
     }
+
+    // Only the window's own queued steps: the real timer must not add
+    // frames measured on the fake clock.
+    void RunLeftSteps() { QCoreApplication::sendPostedEvents(form.get(), QEvent::MetaCall); }
 
     std::string Text(const QLineEdit* edit) const { return edit->text().toStdString(); }
 
-    QTemporaryDir folder;
-    QString previousDir;
+    window_test::WorkingFolder folder;
     HeadlessPlatform platform;
     std::vector<Submission> submissions;
     std::unique_ptr<TForm1> form;
@@ -592,29 +566,34 @@ TEST_F(WindowTest, EndOfGame_MenuBackScoreEnteredAndSubmitted)
     EXPECT_TRUE(w.Timer1->isActive());
 }
 
-// A slow game's score enters the table but is not submitted; the MPF message
-// is modal and the game behind the menu keeps moving while it is open.
-TEST_F(WindowTest, EndOfGame_SlowGameToldNotSubmitted_TimerRunsUnderTheBox)
+// The end of a game runs once the timer event that ended it has returned
+// (a box opened inside that event would stop the timer), judged by the
+// figures of the moment the game ended: a slow game's score enters the
+// table with the MPF message and is not submitted.
+TEST_F(WindowTest, EndOfGame_RunsAfterTheTimerEventWithTheFiguresOfThatMoment)
 {
     TForm1& w = OpenAndStart();
     Frame(20);
     w.game->score->SetValue(3);
     platform.keyboard.Press('K');
-    std::vector<std::int64_t> framesUnderBox;
-    platform.boxes.whileOpen = [&] {
-        Frame(10);
-        framesUnderBox.push_back(w.game->frame);
-        EXPECT_EQ(w.Highscore->Text().find("3  noname"), std::string::npos);  // rebuilt after the box
-    };
-    Frame(20);
+    platform.clock.Advance(20);
+    w.Timer1Timer();
+
+    EXPECT_FALSE(w.Start->isHidden());
+    EXPECT_TRUE(platform.boxes.boxes.empty());
+    EXPECT_EQ(w.Highscore->Text().find("3  noname"), std::string::npos);
+    platform.clock.Advance(10);
+    w.Timer1Timer();  // a faster frame before the end runs changes nothing
+    RunLeftSteps();
 
     EXPECT_EQ(platform.boxes.boxes,
               (std::vector<Box>{{Kind::Message, ApplicationTitle(),
                                  "Tvoje MPF je 20 maximalne povolene je 17 a preto tvoje score nebude zaradene do "
                                  "tabulky."}}));
     EXPECT_TRUE(submissions.empty());
-    EXPECT_EQ(framesUnderBox, std::vector<std::int64_t>{3});
-    EXPECT_NE(w.Highscore->Text().find("\r3  noname"), std::string::npos);
+    EXPECT_EQ(w.Highscore->Text().rfind("       Highscores:\r3  noname\r0  ", 0), 0u);
+    RunLeftSteps();
+    EXPECT_EQ(platform.boxes.boxes.size(), 1u);
 }
 
 // After the end, Enter in the name edit starts the next game at once.
@@ -671,37 +650,6 @@ TEST_F(WindowTest, NewGameFailure_FirstGameLeavesMenuAndTimerOff)
     EXPECT_FALSE(w.meno->isHidden());
 }
 
-// A failing timer event shows one error box at a time: while it is open the
-// timer leaves the game alone; after it is closed the game runs again.
-TEST_F(WindowTest, TimerFailure_OneBoxAtATimeGameNotReentered)
-{
-    TForm1& w = OpenAndStart();
-    QFile::remove(asset::playerShot);  // the player's next shot cannot load
-    platform.keyboard.Press(VK_CONTROL);
-
-    std::vector<std::size_t> boxesUnderBox;
-    std::vector<std::int64_t> framesUnderBox;
-    platform.boxes.whileOpen = [&] {
-        const std::int64_t before = w.game->frame;
-        for (int i = 0; i < 3; ++i)
-            Frame(10);
-        boxesUnderBox.push_back(platform.boxes.boxes.size());
-        framesUnderBox.push_back(w.game->frame - before);
-    };
-    for (int i = 0; i < 50 && platform.boxes.boxes.empty(); ++i)
-        Frame(10);
-    ASSERT_EQ(platform.boxes.boxes.size(), 1u);
-    EXPECT_EQ(platform.boxes.boxes[0].kind, Kind::Exception);
-    EXPECT_EQ(boxesUnderBox, std::vector<std::size_t>{1});
-    EXPECT_EQ(framesUnderBox, std::vector<std::int64_t>{0});
-
-    // Closed: the next event runs the game again (and fails again).
-    platform.boxes.whileOpen = nullptr;
-    const std::int64_t frame = w.game->frame;
-    Frame(10);
-    EXPECT_EQ(w.game->frame, frame + 1);
-}
-
 // ---- Closing ----
 
 // Closing writes the table to its file and destroys the game.
@@ -715,6 +663,25 @@ TEST_F(WindowTest, Close_SavesTableAndDestroysGame)
     QFile file(THighscoreTable::fileName);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("9 zed\r\n") + QByteArray("0 \r\n").repeated(9));
+    EXPECT_TRUE(platform.boxes.boxes.empty());
+}
+
+// A window closed between the end of a game and the end's own steps still
+// enters the score into the saved table; the end does not run afterwards.
+TEST_F(WindowTest, Close_BeforeTheEndOfAGameRan_ScoreStillSaved)
+{
+    WriteSprites();
+    WriteTable(ZeroTable());
+    TForm1& w = Open();
+    w.SpeedButton1Click();
+    w.game->score->SetValue(4);
+    platform.keyboard.Press('K');
+    w.Timer1Timer();
+    EXPECT_TRUE(w.close());
+    RunLeftSteps();
+
+    EXPECT_EQ(ReadTable(), QByteArray("4 noname\r\n") + QByteArray("0 \r\n").repeated(9));
+    EXPECT_TRUE(submissions.empty());
     EXPECT_TRUE(platform.boxes.boxes.empty());
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
-// Message boxes that are recorded instead of shown. `whileOpen`, when set,
-// runs while a box would be open, the way timer events run under a real
-// modal box.
+// Message boxes that are recorded instead of shown. Nothing runs "under"
+// them: what the game does while a real box is open is a matter of the real
+// event loop, and is tested there.
 
 #include "platform/services.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,13 +30,7 @@ public:
     }
 
     std::vector<Box> boxes;
-    std::function<void()> whileOpen;
 
 private:
-    void Show(Box box)
-    {
-        boxes.push_back(std::move(box));
-        if (whileOpen)
-            whileOpen();
-    }
+    void Show(Box box) { boxes.push_back(std::move(box)); }
 };

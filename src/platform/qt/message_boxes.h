@@ -1,8 +1,11 @@
 #pragma once
 
 // The real message boxes: modal QMessageBoxes over the active window. Each
-// runs its own event loop, so the 10 ms timer goes on firing underneath,
-// as the game expects while its end-of-game messages are open.
+// runs an event loop of its own until it is closed, and timers go on firing
+// in it, with one exception: Qt does not deliver a timer's next event while
+// that timer's handler is still running. A box opened from inside the
+// 10 ms timer's handler would therefore stop the game behind it; the
+// window opens its boxes only after that handler has returned.
 
 #include "platform/services.h"
 

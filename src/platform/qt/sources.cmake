@@ -1,4 +1,6 @@
 target_sources(vexolan_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/blocked_close_filter.h
+  ${CMAKE_CURRENT_LIST_DIR}/blocked_close_filter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/controls.h
   ${CMAKE_CURRENT_LIST_DIR}/controls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gauge_view.h
@@ -18,6 +20,7 @@ target_sources(vexolan_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/x11_keymap.h
   ${CMAKE_CURRENT_LIST_DIR}/x11_keymap.cpp
 )
-# Keys held while another window has the focus are asked of the X server.
+# Keys held while another window has the focus are asked of the X server,
+# and a close request under a modal box is read from its messages.
 find_package(X11 REQUIRED)
 target_link_libraries(vexolan_ui PRIVATE X11::xcb)
