@@ -27,9 +27,10 @@ def main():
     parser.add_argument("--assets", required=True, help="the folder of generated sprites and sounds")
     parser.add_argument("--helper", required=True, help="the x11_helper executable")
     parser.add_argument("--reference-box", required=True, help="the reference_box executable")
+    parser.add_argument("--edit-reader", help="the edit_reader executable (for the cases that read the MPF edit)")
     options, rest = parser.parse_known_args()
     for name, value in vars(options).items():
-        setattr(e2e_support.OPTIONS, name, os.path.abspath(value))
+        setattr(e2e_support.OPTIONS, name, os.path.abspath(value) if value else None)
     unittest.main(module=None, argv=[sys.argv[0]] + rest, verbosity=2)
 
 
