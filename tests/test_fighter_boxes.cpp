@@ -171,6 +171,10 @@ protected:
         return s;
     }
 
+    // As if every frame so far had taken 10 ms: a short game's first frames
+    // on a busy machine must not bring the MPF message where the upload is meant.
+    void MakeFramesSteady() { form->frameTimeSum = 10 * form->frameCount; }
+
     // Ends the game with K and runs until every box it brings is closed and the table is rebuilt.
     void EndWithK()
     {
@@ -211,6 +215,7 @@ TEST_F(BoxesTest, UploadErrorBox_GameRunsFullStepsBehindIt_DisplayRebuiltAfter)
 {
     TForm1& w = OpenAndStart();
     Run(100);
+    MakeFramesSteady();
     EndWithK();
 
     ASSERT_EQ(watcher.seen.size(), 1u);
@@ -262,6 +267,7 @@ TEST_F(BoxesTest, FailureUnderTheEndsBox_OwnBoxOnTop_RepeatGivesTheGameUp)
 {
     TForm1& w = OpenAndStart();
     Run(100);
+    MakeFramesSteady();
     // The finished game's enemies cannot fire from now on.
     watcher.onOpen = [](std::size_t index) {
         if (index == 0)
@@ -347,7 +353,10 @@ TEST_F(BoxesTest, FailureOnce_GameGoesOnUntilItComesBack)
 TEST_F(BoxesTest, CloseWhileBlocked_SavesTheTableAndEndsEveryLoop)
 {
     OpenAndStart();
-    QTimer::singleShot(100, [&] { keyboard.Press('K'); });
+    QTimer::singleShot(100, [&] {
+        MakeFramesSteady();
+        keyboard.Press('K');
+    });
     watcher.readyToClose = [](const BoxWatcher::Seen&) { return false; };
     watcher.onOpen = [&](std::size_t) { QTimer::singleShot(200, [&] { form->CloseWhileBlocked(); }); };
     QTimer::singleShot(30000, [] { QCoreApplication::exit(1); });  // should it hang

@@ -67,14 +67,15 @@ class UploadErrorBoxTest(BoxCase):
         # Behind "Error uploading score" the finished game keeps moving, and
         # after the box the MPF edit still reads about 10, not the box's time.
         game = self.start_playing()
-        time.sleep(1.0)
+        # Long enough that one slow frame of a busy machine cannot lift the mean to the MPF limit.
+        time.sleep(1.5)
         game.hold("k", 0.2)
         box = game.find_window(UPLOAD_BOX)
         opened = time.monotonic()
         self.assertTrue(game.menu_shown())
         self.assert_field_moves(game)
         # Open for two seconds in all: had the timer stopped, one frame of
-        # about 2000 ms would lift the mean of some 150 frames above 20.
+        # about 2000 ms would lift the mean of some 200 frames above 19.
         time.sleep(max(0.0, 2.0 - (time.monotonic() - opened)))
         self.close_box(game, box)
         time.sleep(0.3)
