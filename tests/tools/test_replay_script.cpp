@@ -8,9 +8,28 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 namespace {
+
+// "1 left down" padded with a comment to exactly `length` bytes.
+std::string LineOfLength(std::size_t length)
+{
+    std::string line = "1 left down #";
+    line.resize(length, 'x');
+    return line;
+}
+
+// The pieces one after another (built by appending: g++ 12 warns wrongly
+// about chains of + on strings).
+std::string Joined(std::initializer_list<std::string> pieces)
+{
+    std::string text;
+    for (const std::string& piece : pieces)
+        text.append(piece);
+    return text;
+}
 
 KeyEvent Key(std::int64_t tick, int vk, bool down, int line)
 {
@@ -53,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodScript{"NoFinalLineFeed", "7 k down", {Key(7, 75, true, 1)}},
         GoodScript{"EqualTicksKeepTheirOrder", "4 a down\n4 a up\n", {Key(4, 65, true, 1), Key(4, 65, false, 2)}},
         GoodScript{"Empty", "", {}},
-        GoodScript{"OnlyComments", "# nothing\n#\n", {}}),
+        GoodScript{"OnlyComments", "# nothing\n#\n", {}},
+        GoodScript{"LineOfTheLongestLength", Joined({"\n", LineOfLength(maxScriptLineLength), "\n"}), {Key(1, 37, true, 2)}}),
     [](const testing::TestParamInfo<GoodScript>& info) { return info.param.name; });
 
 struct BadScript {
@@ -97,7 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "keys.txt:1: the tick must be a whole number from 1 to 9223372036854775807, not "
                   "\"99999999999999999999\""},
         BadScript{"DecreasingTicks", "10 left down\n# comment\n20 left up\n15 p down\n",
-                  "keys.txt:4: tick 15 comes after tick 20 (line 3); ticks must not decrease"}),
+                  "keys.txt:4: tick 15 comes after tick 20 (line 3); ticks must not decrease"},
+        BadScript{"LineOneByteTooLong", Joined({"1 left down\n\n", LineOfLength(maxScriptLineLength + 1), "\n"}),
+                  "keys.txt:3: the line is longer than 4096 bytes"},
+        BadScript{"OverlongLastLineWithoutLineFeed", Joined({"1 left down\n", std::string(5000, ' ')}),
+                  "keys.txt:2: the line is longer than 4096 bytes"}),
     [](const testing::TestParamInfo<BadScript>& info) { return info.param.name; });
 
 // Script keys map to the virtual-key codes the game polls; other names to 0.
@@ -125,6 +149,40 @@ TEST(LoadScript, ReadsFileAndNamesItInErrors)
         FAIL() << "accepted";
     } catch (const UsageError& error) {
         EXPECT_EQ(std::string(error.what()).rfind(bad + ":2: ", 0), 0u) << error.what();
+    }
+}
+
+// A file is read line by line across its read chunks: lines of the longest
+// length that straddle a chunk boundary are read whole, and an overlong line
+// is refused with its number however far it runs.
+TEST(LoadScript, LongLinesAcrossReadChunks)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::string good = folder.filePath("good.txt").toStdString();
+    std::string bad = folder.filePath("bad.txt").toStdString();
+    {
+        std::ofstream file(good, std::ios::binary);
+        for (int line = 1; line <= 40; ++line)
+            file << LineOfLength(maxScriptLineLength) << '\n';
+        file << "2 left up";
+    }
+    {
+        std::ofstream file(bad, std::ios::binary);
+        for (int line = 1; line <= 20; ++line)
+            file << "# padding\n";
+        file << "5 p down" << std::string(200000, ' ') << "\n6 p up\n";
+    }
+
+    KeyScript script = LoadScript(good);
+    ASSERT_EQ(script.size(), 41u);
+    EXPECT_EQ(script[17], Key(1, 37, true, 18));
+    EXPECT_EQ(script[40], Key(2, 37, false, 41));
+    try {
+        LoadScript(bad);
+        FAIL() << "accepted";
+    } catch (const UsageError& error) {
+        EXPECT_EQ(std::string(error.what()), bad + ":21: the line is longer than 4096 bytes");
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -87,21 +88,23 @@ int ScriptKeyCode(const std::string& name)
     return 0;
 }
 
-KeyScript ParseScript(const std::string& text, const std::string& sourceName)
-{
-    KeyScript script;
-    std::string_view rest = text;
-    int lineNumber = 0;
-    while (!rest.empty()) {
-        ++lineNumber;
-        std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+namespace {
 
+// Turns the lines of one script into events, one line at a time, so that a
+// file can be parsed while it is read.
+class ScriptBuilder {
+public:
+    explicit ScriptBuilder(const std::string& sourceName) : sourceName(sourceName) {}
+
+    // The next whole line, without its line feed.
+    void Line(std::string_view line)
+    {
+        ++lineNumber;
+        CheckLength(line.size(), lineNumber);
         line = line.substr(0, line.find('#'));
         std::vector<std::string_view> words = SplitWords(line);
         if (words.empty())
-            continue;
+            return;
         try {
             KeyEvent event = ParseLine(words);
             event.line = lineNumber;
@@ -112,26 +115,69 @@ KeyScript ParseScript(const std::string& text, const std::string& sourceName)
                                             "); ticks must not decrease");
             script.push_back(event);
         } catch (const std::invalid_argument& problem) {
-            throw UsageError(sourceName + ":" + std::to_string(lineNumber) + ": " + problem.what());
+            Refuse(lineNumber, problem.what());
         }
     }
-    return script;
+
+    // The line being read has reached `length` bytes and has not ended yet.
+    void Unfinished(std::size_t length) const { CheckLength(length, lineNumber + 1); }
+
+    KeyScript Take() { return std::move(script); }
+
+private:
+    void CheckLength(std::size_t length, std::int64_t line) const
+    {
+        if (length > maxScriptLineLength)
+            Refuse(line, "the line is longer than " + std::to_string(maxScriptLineLength) + " bytes");
+    }
+
+    [[noreturn]] void Refuse(std::int64_t line, const std::string& what) const
+    {
+        throw UsageError(sourceName + ":" + std::to_string(line) + ": " + what);
+    }
+
+    const std::string& sourceName;
+    KeyScript script;
+    std::int64_t lineNumber = 0;
+};
+
+}  // namespace
+
+KeyScript ParseScript(const std::string& text, const std::string& sourceName)
+{
+    ScriptBuilder builder(sourceName);
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        std::size_t end = rest.find('\n');
+        builder.Line(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    }
+    return builder.Take();
 }
 
 KeyScript LoadScript(const std::string& fileName)
 {
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"), std::fclose);
     if (!file)
         throw UsageError("cannot read key script \"" + fileName + "\": " + std::strerror(errno));
-    std::string text;
+    ScriptBuilder builder(fileName);
+    // Only the line being read is kept, and it never grows far past the bound.
+    std::string pending;
     std::array<char, 65536> chunk;
     std::size_t got;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
-        text.append(chunk.data(), got);
-    bool failed = std::ferror(file) != 0;
-    int readError = errno;
-    std::fclose(file);
-    if (failed)
-        throw UsageError("cannot read key script \"" + fileName + "\": " + std::strerror(readError));
-    return ParseScript(text, fileName);
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
+        std::string_view rest(chunk.data(), got);
+        for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
+            pending.append(rest.substr(0, end));
+            builder.Line(pending);
+            pending.clear();
+        }
+        pending.append(rest);
+        builder.Unfinished(pending.size());
+    }
+    if (std::ferror(file.get()))
+        throw UsageError("cannot read key script \"" + fileName + "\": " + std::strerror(errno));
+    if (!pending.empty())
+        builder.Line(pending);
+    return builder.Take();
 }
