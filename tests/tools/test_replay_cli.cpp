@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,12 +19,14 @@ struct Outcome {
     std::string err;
 };
 
-// Runs the program from `workingDir` (the game's assets folder unless given).
-Outcome RunReplayProgram(const QStringList& args, const QString& workingDir = QDir::currentPath())
+// Runs the program from `workingDir` (the game's assets folder unless given);
+// `program` runs another program that runs it.
+Outcome RunReplayProgram(const QStringList& args, const QString& workingDir = QDir::currentPath(),
+                         const QString& program = VEXOLAN_REPLAY_EXE)
 {
     QProcess process;
     process.setWorkingDirectory(workingDir);
-    process.start(VEXOLAN_REPLAY_EXE, args);
+    process.start(program, args);
     EXPECT_TRUE(process.waitForFinished(300000)) << "the runner did not finish";
     Outcome outcome;
     outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -173,6 +176,56 @@ TEST(ReplayProgram, RelativePathsFromTheStartingFolder)
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(ReadAll(folder.filePath("trace.txt")).find("ship 0 1 226 614 "), std::string::npos);
     EXPECT_TRUE(QFile::exists(folder.filePath("pics/frame-000002.png")));
+}
+
+// Every file of a folder, hidden ones included, by name.
+std::vector<std::string> FilesIn(const QString& folder)
+{
+    std::vector<std::string> names;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        names.push_back(name.toStdString());
+    return names;
+}
+
+// Pictures on a disk that fills up: each is written whole or not at all. The
+// run writes frames onto a tmpfs with room for two of them, mounted in a
+// private mount namespace (so nothing is left mounted, whatever happens), and
+// copies what the tmpfs holds out before the namespace ends. The run stops at
+// the third picture naming the file and the cause; the two pictures before it
+// equal those of a run with room to spare, byte for byte, and nothing else
+// (no part of the third, no temporary file) is left.
+TEST(ReplayProgram, FramesOnAFullDiskAreWholeOrAbsent)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString tiny = folder.filePath("tiny");
+    const QString kept = folder.filePath("kept");
+    const QString roomy = folder.filePath("roomy");
+    ASSERT_TRUE(QDir().mkpath(tiny));
+    ASSERT_TRUE(QDir().mkpath(kept));
+
+    // A picture of the playfield takes about 230 kB.
+    const char* script = "mount -t tmpfs -o size=600k vexolan-frames \"$1\" || exit 90\n"
+                         "\"$2\" --ticks 10 --frames \"$1\"\n"
+                         "status=$?\n"
+                         "cp -a \"$1\"/. \"$3\" || exit 91\n"
+                         "exit $status\n";
+    Outcome full = RunReplayProgram(
+        {"-m", "sh", "-c", script, "sh", tiny, VEXOLAN_REPLAY_EXE, kept}, QDir::currentPath(), "unshare");
+    ASSERT_NE(full.status, 90) << "cannot mount a tmpfs in a private mount namespace (run as root): " << full.err;
+    ASSERT_NE(full.status, 91) << full.err;
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "vexolan-replay: cannot write the picture " + tiny.toStdString() +
+                            "/frame-000003.png: No space left on device\n");
+    EXPECT_EQ(FilesIn(tiny), std::vector<std::string>()) << "the tmpfs stayed mounted outside the namespace";
+
+    Outcome spare = RunReplayProgram({"--ticks", "2", "--frames", roomy});
+    ASSERT_EQ(spare.status, 0) << spare.err;
+    EXPECT_EQ(FilesIn(kept), (std::vector<std::string>{"frame-000001.png", "frame-000002.png"}));
+    for (const std::string& name : FilesIn(roomy)) {
+        const QString file = QString::fromStdString("/" + name);
+        EXPECT_EQ(ReadAll(kept + file), ReadAll(roomy + file)) << name;
+    }
 }
 
 // --bench reports the speed on standard error and leaves the trace alone.

@@ -8,6 +8,11 @@
 #include "platform/image.h"
 #include "platform/rtl.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageWriter>
+#include <QSaveFile>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -31,13 +36,46 @@ constexpr int gaugeMax = 200;
 
 using Clock = std::chrono::steady_clock;
 
+// The picture is encoded in memory first, so that a failure of the disk is
+// told apart from one of the encoder, and goes through a QSaveFile, so that
+// the file holds a whole picture or is not there at all.
 void WriteFrame(const TImage& image, const std::filesystem::path& folder, std::int64_t tick)
 {
     char name[40];
     std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(tick));
-    std::filesystem::path file = folder / name;
-    if (!image.Picture().save(QString::fromStdString(file.string()), "PNG"))
-        throw std::runtime_error("cannot write the picture " + file.string());
+    const std::filesystem::path file = folder / name;
+    auto fail = [&](const QString& cause) {
+        throw std::runtime_error("cannot write the picture " + file.string() + ": " + cause.toStdString());
+    };
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter encoder(&buffer, "PNG");
+    if (!encoder.write(image.Picture()))
+        fail(encoder.errorString());
+
+    QSaveFile out(QString::fromStdString(file.string()));
+    if (!out.open(QIODevice::WriteOnly))
+        fail(out.errorString());
+    // A disk that fills up takes part of a write without an error; the rest,
+    // written again, brings the cause. QSaveFile buffers what it is given, and
+    // commit() in Qt 6.4 can report success after that buffer failed to reach
+    // the disk; so the writes and the flush are checked before the file takes
+    // the picture's name.
+    qint64 written = 0;
+    for (qint64 step; written < png.size(); written += step) {
+        step = out.write(png.constData() + written, png.size() - written);
+        if (step <= 0)
+            break;
+    }
+    if (written != png.size() || !out.flush() || out.error() != QFileDevice::NoError) {
+        const QString cause = out.errorString();
+        out.cancelWriting();
+        fail(cause);
+    }
+    if (!out.commit())
+        fail(out.errorString());
 }
 
 // The time below which the given share of the samples lie (nearest rank).
