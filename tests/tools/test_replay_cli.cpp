@@ -101,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"EndlessLine",
                 {"--input", "/dev/zero", "--trace", "trace.txt"},
                 "vexolan-replay: /dev/zero:1: the line is longer than 4096 bytes\n"},
+        Refused{"StartScoreAboveTheScoresRange",
+                {"--start-score", "230679", "--trace", "trace.txt"},
+                "vexolan-replay: --start-score needs a whole number from 0 to 230678, not \"230679\"\nusage: "},
         Refused{"MissingScript",
                 {"--input", "none.txt", "--trace", "trace.txt"},
                 "vexolan-replay: cannot read key script \"none.txt\": No such file or directory\n"},
@@ -159,6 +162,22 @@ TEST(ReplayProgram, TraceToStandardOutputEqualsTraceFile)
     EXPECT_EQ(toOut.err, "");
     EXPECT_EQ(toOut.out, ReadAll(trace));
     EXPECT_EQ(toOut.out.rfind("tick 0 result 0 frame 0 score 0 seed 12345 paused 0 mute 1 ", 0), 0u);
+}
+
+// --start-score sets the score before the record of tick 0; a start score of
+// 0 is the game as it always starts, byte for byte.
+TEST(ReplayProgram, StartScoreShowsFromTickZero)
+{
+    Outcome high = RunReplayProgram({"--start-score", "2549", "--ticks", "1", "--trace", "-"});
+    ASSERT_EQ(high.status, 0) << high.err;
+    EXPECT_EQ(high.out.rfind("tick 0 result 0 frame 0 score 2549 seed 47 ", 0), 0u) << high.out;
+    EXPECT_NE(high.out.find("\ntick 1 result 0 frame 1 score 2549 "), std::string::npos) << high.out;
+
+    Outcome zero = RunReplayProgram({"--start-score", "0", "--ticks", "2000", "--trace", "-"});
+    Outcome plain = RunReplayProgram({"--ticks", "2000", "--trace", "-"});
+    EXPECT_EQ(zero.status, 0);
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(zero.out, plain.out);
 }
 
 // Paths on the command line count from where the program was started, not

@@ -2,6 +2,8 @@
 
 #include "options.h"
 
+#include "hidden_number.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,13 +17,14 @@ using Args = std::vector<std::string>;
 TEST(ReplayOptions, EveryOptionSetsItsField)
 {
     ReplayOptions options = ParseOptions({"--assets", "art", "--ticks", "20000", "--input", "keys.txt", "--seed",
-                                          "4294967295", "--mute", "--trace", "-", "--frames", "pics", "--every", "7",
-                                          "--bench"});
+                                          "4294967295", "--mute", "--start-score", "2549", "--trace", "-", "--frames",
+                                          "pics", "--every", "7", "--bench"});
     EXPECT_EQ(options.assets, "art");
     EXPECT_EQ(options.ticks, 20000);
     EXPECT_EQ(options.input, "keys.txt");
     EXPECT_EQ(options.seed, 4294967295u);
     EXPECT_TRUE(options.mute);
+    EXPECT_EQ(options.startScore, 2549);
     EXPECT_EQ(options.trace, "-");
     EXPECT_EQ(options.frames, "pics");
     EXPECT_EQ(options.every, 7);
@@ -37,10 +40,22 @@ TEST(ReplayOptions, DefaultsWithoutOptions)
     EXPECT_EQ(options.input, "");
     EXPECT_EQ(options.seed, 47u);
     EXPECT_FALSE(options.mute);
+    EXPECT_EQ(options.startScore, 0);
     EXPECT_EQ(options.trace, "");
     EXPECT_EQ(options.frames, "");
     EXPECT_EQ(options.every, 1);
     EXPECT_FALSE(options.bench);
+}
+
+// The start score goes from 0 up to the highest value the scrambled score
+// holds: that one reads back as itself, the next one would not.
+TEST(ReplayOptions, StartScoreUpToTheHighestTheScoreHolds)
+{
+    EXPECT_EQ(highestStartScore, 230678);
+    EXPECT_EQ(Tcoded(highestStartScore).GetValue(), highestStartScore);
+    EXPECT_NE(Tcoded(highestStartScore + 1).GetValue(), highestStartScore + 1);
+    EXPECT_EQ(ParseOptions({"--start-score", "0"}).startScore, 0);
+    EXPECT_EQ(ParseOptions({"--start-score", "230678"}).startScore, 230678);
 }
 
 // Zero ticks is a valid run: only the record of tick 0.
@@ -81,6 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadOptions{{"--ticks", "99999999999999999999"}, "--ticks needs a whole number"},
                     BadOptions{{"--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295"},
                     BadOptions{{"--seed", "-5"}, "--seed needs a whole number"},
+                    BadOptions{{"--start-score", "-1"}, "--start-score needs a whole number from 0 to 230678, not \"-1\""},
+                    BadOptions{{"--start-score", "230679"}, "--start-score needs a whole number from 0 to 230678"},
+                    BadOptions{{"--start-score", "2549.0"}, "--start-score needs a whole number"},
+                    BadOptions{{"--start-score"}, "--start-score needs a value"},
                     BadOptions{{"--every", "0", "--frames", "f"}, "--every needs a whole number from 1"},
                     BadOptions{{"--every", "3"}, "--every needs --frames"},
                     BadOptions{{"--input"}, "--input needs a value"},

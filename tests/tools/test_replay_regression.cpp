@@ -1,5 +1,8 @@
-// The long replay regression: one whole game of 20 000 ticks from seed 47 and
-// a fixed key script, pinned by the SHA-256 digest of its trace.
+// The long replay regressions: whole games of 20 000 ticks from seed 47 and
+// a fixed key script, pinned by the SHA-256 digests of their traces; one from
+// a score of 0, one started at score 2549 (--start-score), where the enemies
+// are fastest, the cap is above the 20 entries of the ship list and the level
+// wraps to 0 at the first kill.
 //
 // The trace holds every field of every ship and shot after every tick, each
 // Double to the last bit, and every sound in call order. The digest therefore
@@ -9,6 +12,7 @@
 // and to the trace format itself. When it moves on purpose, regenerate it and
 // the checkpoints with
 //     vexolan-replay --ticks 20000 --input regression-keys.txt --trace -
+//     vexolan-replay --ticks 20000 --input regression-keys.txt --start-score 2549 --trace -
 // and say in the commit why the game changed.
 
 #include "options.h"
@@ -29,16 +33,17 @@
 
 namespace {
 
-// SHA-256 of the whole trace of the run below, made from the game as released.
+// SHA-256 of the whole traces of the runs below, made from the game as released.
 constexpr char pinnedDigest[] = "c817a08363e239c949f0cbd36f9262d2725ea3f2048da2aaf795f7e064a27baa";
+constexpr char pinnedHighDigest[] = "c270adfe57ded0fd53f8ca7c7e97deea01347224726c8febed537cf20eeb4d17";
 
 const std::string dataFolder = VEXOLAN_REPLAY_DATA;
 
-// The pinned tick lines, by tick.
-std::map<std::int64_t, std::string> Checkpoints()
+// The pinned tick lines of a checkpoints file, by tick.
+std::map<std::int64_t, std::string> Checkpoints(const std::string& fileName)
 {
     std::map<std::int64_t, std::string> lines;
-    std::ifstream file(dataFolder + "/regression-checkpoints.txt");
+    std::ifstream file(dataFolder + "/" + fileName);
     std::string line;
     while (std::getline(file, line)) {
         if (line.rfind("tick ", 0) == 0)
@@ -47,13 +52,14 @@ std::map<std::int64_t, std::string> Checkpoints()
     return lines;
 }
 
-// Seed 47 and the regression keys over 20 000 ticks give the pinned trace:
-// the tick lines at the checkpoints first (they tell where a change began),
-// then the digest of the whole trace.
-TEST(ReplayRegression, TwentyThousandTicksGiveThePinnedTrace)
+// Seed 47 and the regression keys over 20 000 ticks from the start score give
+// the pinned trace: the tick lines at the checkpoints first (they tell where a
+// change began), then the digest of the whole trace.
+void ExpectPinnedTrace(std::int32_t startScore, const std::string& checkpointsFile, std::size_t checkpointCount,
+                       const char* digestExpected)
 {
-    std::map<std::int64_t, std::string> checkpoints = Checkpoints();
-    ASSERT_EQ(checkpoints.size(), 22u) << "regression-checkpoints.txt is incomplete";
+    std::map<std::int64_t, std::string> checkpoints = Checkpoints(checkpointsFile);
+    ASSERT_EQ(checkpoints.size(), checkpointCount) << checkpointsFile << " is incomplete";
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -63,6 +69,7 @@ TEST(ReplayRegression, TwentyThousandTicksGiveThePinnedTrace)
     ReplayOptions options;
     options.ticks = 20000;
     options.seed = 47;
+    options.startScore = startScore;
     {
         TraceWriter writer(file, path);
         RunReplay(options, LoadScript(dataFolder + "/regression-keys.txt"), &writer, nullptr);
@@ -89,9 +96,22 @@ TEST(ReplayRegression, TwentyThousandTicksGiveThePinnedTrace)
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     QCryptographicHash digest(QCryptographicHash::Sha256);
     ASSERT_TRUE(digest.addData(&whole));
-    EXPECT_EQ(digest.result().toHex().toStdString(), pinnedDigest)
+    EXPECT_EQ(digest.result().toHex().toStdString(), digestExpected)
         << (firstDifference >= 0 ? "first differing checkpoint: tick " + std::to_string(firstDifference)
                                  : std::string("every checkpoint matches: the change lies between them"));
+}
+
+TEST(ReplayRegression, TwentyThousandTicksGiveThePinnedTrace)
+{
+    ExpectPinnedTrace(0, "regression-checkpoints.txt", 22, pinnedDigest);
+}
+
+// The same keys in a game started at score 2549: level 255 (enemies at speed
+// 13.2, the cap of 22 held to the list's 20 entries) until the first kill
+// wraps the level to 0.
+TEST(ReplayRegression, TwentyThousandTicksFromScore2549GiveThePinnedTrace)
+{
+    ExpectPinnedTrace(2549, "regression-high-checkpoints.txt", 25, pinnedHighDigest);
 }
 
 }  // namespace

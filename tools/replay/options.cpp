@@ -1,12 +1,17 @@
 #include "options.h"
 
+#include "hidden_number.h"
+
 #include <charconv>
 #include <limits>
 
 const char* const replayUsage =
     "usage: vexolan-replay [--assets DIR] [--ticks N] [--input FILE] [--seed S]\n"
-    "                      [--mute] [--trace FILE|-] [--frames DIR [--every K]]\n"
-    "                      [--bench]\n";
+    "                      [--mute] [--start-score N] [--trace FILE|-]\n"
+    "                      [--frames DIR [--every K]] [--bench]\n";
+
+// The score is stored as (value + K) * M in 32 bits; above this it wraps.
+const std::int32_t highestStartScore = std::numeric_limits<std::int32_t>::max() / Tcoded::M - Tcoded::K;
 
 namespace {
 
@@ -57,6 +62,8 @@ ReplayOptions ParseOptions(const std::vector<std::string>& args)
             options.seed = ParseNumber<std::uint32_t>(option, value(), 0, std::numeric_limits<std::uint32_t>::max());
         } else if (option == "--mute") {
             options.mute = true;
+        } else if (option == "--start-score") {
+            options.startScore = ParseNumber<std::int32_t>(option, value(), 0, highestStartScore);
         } else if (option == "--trace") {
             options.trace = nonEmpty();
         } else if (option == "--frames") {

@@ -22,12 +22,16 @@ struct ReplayOptions {
     std::string input;              // key script; empty: no keys held, application active
     std::uint32_t seed = 47;        // RandSeed before the game is created
     bool mute = false;              // create the game with sound off
+    std::int32_t startScore = 0;    // the game's score right after creation
     std::string trace;              // trace file, "-" for standard output; empty: none
     std::string frames;             // folder for frame-NNNNNN.png; empty: none
     std::int64_t every = 1;         // write a frame after every K-th tick
     bool bench = false;             // timing summary on standard error
     bool help = false;              // print the usage and do nothing else
 };
+
+// The highest score the scrambled score holds: --start-score goes from 0 to it.
+extern const std::int32_t highestStartScore;
 
 // The usage text printed for --help and after an option error.
 extern const char* const replayUsage;

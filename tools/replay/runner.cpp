@@ -130,6 +130,8 @@ void RunReplay(const ReplayOptions& options, const KeyScript& script, TraceWrite
     } catch (const std::exception& failure) {
         throw std::runtime_error(std::string("cannot create the game: ") + failure.what());
     }
+    // A game that starts where a long one would be, to replay the high levels.
+    game->score->SetValue(options.startScore);
     if (trace)
         trace->Write(0, 0, *game, gauge, platform.sound.calls);
     platform.sound.calls.clear();

@@ -25,7 +25,7 @@ struct BenchReport {
 };
 
 // Runs one replay in the current working directory: RandSeed, creation, the
-// record of tick 0, then options.ticks ticks. `trace` may be null; frames go
+// start score, the record of tick 0, then options.ticks ticks. `trace` may be null; frames go
 // to options.frames when it is set. Failures of the game (a sprite that cannot
 // be loaded, an exception from Tick) and of writing propagate as exceptions;
 // records written before stay whole. Fills `bench` when it is not null.
