@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -249,6 +250,12 @@ struct StartCase {
     std::uint32_t seed;
     std::int32_t reaches;  // the score the game must reach: the boundary it crosses in play
 };
+
+// Names the case in test listings.
+void PrintTo(const StartCase& c, std::ostream* out)
+{
+    *out << "score " << c.score << ", " << PilotName(c.pilot) << ", seed " << c.seed;
+}
 
 // What a whole game showed, for the checks of the case as a whole.
 struct Summary {
