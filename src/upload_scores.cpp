@@ -5,9 +5,14 @@
 #include "platform/rtl.h"
 #include "platform/services.h"
 
+#include <QHostAddress>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVariant>
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace {
 
@@ -28,6 +33,61 @@ std::optional<QString> Setting(const QSettings& settings, const char* key)
     return value.toString();
 }
 
+// Printable ASCII: space to tilde.
+bool IsPrintable(char16_t c)
+{
+    return c >= 32 && c <= 126;
+}
+
+bool IsIpv4Address(const std::string& host)
+{
+    // Only the dotted form of four decimal numbers, as the address prints;
+    // the old shorthands ("127.1", "0x7f.1") are no address here.
+    QHostAddress address;
+    return address.setAddress(QString::fromStdString(host)) && address.protocol() == QHostAddress::IPv4Protocol
+        && address.toString().toStdString() == host;
+}
+
+bool IsIpv6Address(const std::string& host)
+{
+    // Hexadecimal groups, colons and an IPv4 tail; no zone ("%eth0"), which
+    // the Host header cannot carry.
+    if (host.find(':') == std::string::npos
+        || !std::all_of(host.begin(), host.end(),
+                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.'; }))
+        return false;
+    QHostAddress address;
+    return address.setAddress(QString::fromStdString(host)) && address.protocol() == QHostAddress::IPv6Protocol;
+}
+
+bool IsLabelCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+}
+
+// Labels of letters, digits, hyphens and underscores, 1 to 63 long, no
+// hyphen at either end, joined by dots (one may end the name); the last
+// label is not all digits, or the name would read as an address.
+bool IsHostName(std::string_view host)
+{
+    if (!host.empty() && host.back() == '.')
+        host.remove_suffix(1);
+    if (host.empty() || host.size() > 253)
+        return false;
+    std::string_view label;
+    while (!host.empty()) {
+        const std::size_t end = host.find('.');
+        label = host.substr(0, end);
+        host = end == std::string_view::npos ? std::string_view{} : host.substr(end + 1);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-'
+            || !std::all_of(label.begin(), label.end(), IsLabelCharacter))
+            return false;
+        if (end != std::string_view::npos && host.empty())
+            return false;  // an empty label between dots
+    }
+    return !std::all_of(label.begin(), label.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
 }  // namespace
 
 std::string HashInput(const std::string& gameId, const std::string& name, std::int32_t score,
@@ -44,18 +104,47 @@ std::string SettingsFileName()
         .toStdString();
 }
 
+std::optional<std::string> CheckScoreHost(const std::string& written)
+{
+    if (written.size() >= 2 && written.front() == '[' && written.back() == ']') {
+        std::string inside = written.substr(1, written.size() - 2);
+        if (IsIpv6Address(inside))
+            return inside;
+        return std::nullopt;
+    }
+    if (IsIpv4Address(written) || IsIpv6Address(written) || IsHostName(written))
+        return written;
+    return std::nullopt;
+}
+
+std::string HostHeaderValue(const std::string& host)
+{
+    // An IPv6 address goes into the header in brackets, as in a URL.
+    return host.find(':') == std::string::npos ? host : "[" + host + "]";
+}
+
 std::optional<UploadSettings> ReadUploadSettings()
 {
     const QSettings settings(QString::fromStdString(SettingsFileName()), QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return std::nullopt;
     const std::optional<QString> host = Setting(settings, hostKey);
     const std::optional<QString> suffix = Setting(settings, suffixKey);
-    if (!host || host->isEmpty() || !suffix || suffix->size() != static_cast<qsizetype>(hashSuffixLength))
+    if (!host || !suffix)
         return std::nullopt;
-    for (const QChar c : *suffix) {
-        if (c.unicode() > 127)
-            return std::nullopt;
-    }
-    return UploadSettings{host->toStdString(), suffix->toStdString()};
+    // Both are read exactly or refused: a suffix that the file's quoting
+    // turned into something else (a line break, a character dropped) must
+    // not sign with a different hash, and no control character, space or
+    // other stray text may reach the connection or the Host header.
+    if (suffix->size() != static_cast<qsizetype>(hashSuffixLength)
+        || !std::all_of(suffix->begin(), suffix->end(), [](QChar c) { return IsPrintable(c.unicode()); }))
+        return std::nullopt;
+    if (!std::all_of(host->begin(), host->end(), [](QChar c) { return IsPrintable(c.unicode()); }))
+        return std::nullopt;
+    const std::optional<std::string> checkedHost = CheckScoreHost(host->toStdString());
+    if (!checkedHost)
+        return std::nullopt;
+    return UploadSettings{*checkedHost, suffix->toStdString()};
 }
 
 std::string SubmitRequest(const std::string& gameId, const std::string& name, std::int32_t score,
@@ -72,7 +161,7 @@ std::string SubmitRequest(const std::string& gameId, const std::string& name, st
     request += "&hash=";
     request += hash;
     request += " HTTP/1.0\r\nHost: ";
-    request += settings.scoreHost;
+    request += HostHeaderValue(settings.scoreHost);
     request += "\r\n\r\n";
     return request;
 }

@@ -12,8 +12,11 @@
 //
 //     [upload]
 //     scoreHost=scores.example.org
-//     hashSuffix=<the 22 ASCII characters agreed with the server>
+//     hashSuffix="<the 22 printable ASCII characters agreed with the server>"
 //
+// In the quotes a backslash is written \\ and a double quote \"; a suffix
+// that begins with @ gets one more @ in front (the INI reader would take
+// "@Rect(...)" and the like for other types, and "@@" for an escaped "@").
 // The secret is never built into the program, logged or shown. Texts are
 // single-byte strings, taken byte for byte.
 
@@ -38,15 +41,23 @@ std::string HashInput(const std::string& gameId, const std::string& name, std::i
 namespace upload_detail {
 
 struct UploadSettings {
-    std::string scoreHost;
-    std::string hashSuffix;
+    std::string scoreHost;   // a host name or an address; an IPv6 address without brackets
+    std::string hashSuffix;  // 22 printable ASCII characters
 };
 
 // The settings file's path.
 std::string SettingsFileName();
-// Both settings, or nothing when either is missing or the suffix is not
-// exactly 22 ASCII characters.
+// Both settings, or nothing when either is missing, the file cannot be read,
+// the suffix is not exactly 22 printable ASCII characters (space to tilde)
+// or the host is not a host name or an address.
 std::optional<UploadSettings> ReadUploadSettings();
+// The host to connect to, or nothing when `written` is neither a host name
+// (labels of letters, digits, '-' and '_' joined by dots, the last not all
+// digits), an IPv4 address in its dotted form, nor an IPv6 address, which
+// may stand in brackets (they are removed).
+std::optional<std::string> CheckScoreHost(const std::string& written);
+// The host as the Host header writes it: an IPv6 address in brackets.
+std::string HostHeaderValue(const std::string& host);
 
 // The encoding and the digest, shared with the score server.
 using submission::Md5;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QString>
+#include <QtGlobal>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,18 +97,30 @@ std::string ReferenceMd5Hex(const std::string& message)
 // upload from hanging the test.
 class LoopbackServer {
 public:
-    explicit LoopbackServer(bool listening = true)
+    // On 127.0.0.1, or with `ipv6` on ::1; on an ephemeral port unless one is given.
+    explicit LoopbackServer(bool listening = true, bool ipv6 = false, std::uint16_t wantedPort = 0)
     {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || (listening && ::listen(fd, 4) != 0)
-            || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            ADD_FAILURE() << "cannot set up a loopback server";
-        port = ntohs(address.sin_port);
+        fd = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_storage storage{};
+        socklen_t length;
+        if (ipv6) {
+            auto* address = reinterpret_cast<sockaddr_in6*>(&storage);
+            address->sin6_family = AF_INET6;
+            address->sin6_addr = in6addr_loopback;
+            address->sin6_port = htons(wantedPort);
+            length = sizeof *address;
+        } else {
+            auto* address = reinterpret_cast<sockaddr_in*>(&storage);
+            address->sin_family = AF_INET;
+            address->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address->sin_port = htons(wantedPort);
+            length = sizeof *address;
+        }
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 || (listening && ::listen(fd, 4) != 0)
+            || ::getsockname(fd, reinterpret_cast<sockaddr*>(&storage), &length) != 0)
+            ADD_FAILURE() << "cannot set up a loopback server" << (ipv6 ? " on ::1" : "");
+        port = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
+                          : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
     }
     ~LoopbackServer() { ::close(fd); }
     LoopbackServer(const LoopbackServer&) = delete;
@@ -357,5 +372,253 @@ TEST_F(UploadTest, UploadScoreUnconfiguredReturnsAfterOneBox)
     ASSERT_EQ(platform.boxes.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes.boxes[0], uploadErrorBox);
 }
+
+// ---------------------------------------------------------------- the host
+
+// Both loopbacks on one port, so that a host that resolves to either is heard.
+struct BothLoopbacks {
+    LoopbackServer v4;
+    LoopbackServer v6{true, true, v4.Port()};
+
+    std::uint16_t Port() const { return v4.Port(); }
+    bool HasPendingConnection() const { return v4.HasPendingConnection() || v6.HasPendingConnection(); }
+    // What arrived on whichever of the two was connected to.
+    std::optional<std::string> Receive() const
+    {
+        if (v6.HasPendingConnection())
+            return v6.Receive();
+        return v4.Receive();
+    }
+};
+
+struct HostCase {
+    const char* title;
+    std::string line;        // the scoreHost line as the settings file holds it
+    const char* hostHeader;  // what the Host header must read; null: refused
+};
+
+class HostTest : public UploadTest, public ::testing::WithParamInterface<HostCase> {};
+
+TEST_P(HostTest, NameOrAddressConnectsAnythingElseGivesTheBoxAndNoConnection)
+{
+    // A host is a name or an address. An IPv6 address connects to ::1 with
+    // or without its brackets and goes out bracketed in Host; control
+    // characters, spaces and anything that is neither are refused before any
+    // connection, with the one error box.
+    const HostCase& c = GetParam();
+    Configure("[upload]\n" + c.line + "\nhashSuffix=" + suffix + "\n");
+    BothLoopbacks server;
+    upload_detail::UploadScoreTo(server.Port(), "vexolan_v2.0", "noname", 12);
+    if (!c.hostHeader) {
+        EXPECT_FALSE(server.HasPendingConnection()) << "connected although refused";
+        ASSERT_EQ(platform.boxes.boxes.size(), 1u);
+        EXPECT_EQ(platform.boxes.boxes[0], uploadErrorBox);
+        return;
+    }
+    const std::optional<std::string> received = server.Receive();
+    ASSERT_TRUE(received.has_value()) << "nothing arrived";
+    const std::string request = ExpectedRequest("noname", "noname", 12);
+    EXPECT_EQ(*received, request.substr(0, request.find("Host: ")) + "Host: " + c.hostHeader + "\r\n\r\n");
+    EXPECT_TRUE(platform.boxes.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, HostTest,
+    ::testing::Values(
+        HostCase{"Ipv4Address", "scoreHost=127.0.0.1", "127.0.0.1"},
+        HostCase{"Ipv6Address", "scoreHost=::1", "[::1]"},
+        HostCase{"Ipv6AddressInBrackets", "scoreHost=[::1]", "[::1]"},
+        HostCase{"Ipv6AddressWrittenLong", "scoreHost=0:0:0:0:0:0:0:1", "[0:0:0:0:0:0:0:1]"},
+        HostCase{"HostName", "scoreHost=localhost", "localhost"},
+        // These connected before and went out verbatim in the Host header.
+        HostCase{"TrailingTabEscaped", "scoreHost=127.0.0.1\\t", nullptr},
+        HostCase{"TrailingTabQuoted", "scoreHost=\"127.0.0.1\t\"", nullptr},
+        HostCase{"TrailingLineBreakEscaped", "scoreHost=127.0.0.1\\r\\n", nullptr},
+        HostCase{"HeaderInjection", "scoreHost=127.0.0.1\\r\\nX-Injected: 1", nullptr},
+        HostCase{"LeadingSpaceQuoted", "scoreHost=\" 127.0.0.1\"", nullptr},
+        HostCase{"ShorthandAddress", "scoreHost=127.1", nullptr},
+        HostCase{"HexadecimalAddress", "scoreHost=0x7f.1", nullptr},
+        // Neither a name nor an address.
+        HostCase{"NameWithLineBreak", "scoreHost=localhost\\nX: 1", nullptr},
+        HostCase{"NulInTheName", "scoreHost=local\\0host", nullptr},
+        HostCase{"DeleteCharacter", "scoreHost=localhost\x7F", nullptr},
+        HostCase{"WithPort", "scoreHost=\"127.0.0.1:80\"", nullptr},
+        HostCase{"Url", "scoreHost=http://localhost/", nullptr},
+        HostCase{"Ipv4InBrackets", "scoreHost=[127.0.0.1]", nullptr},
+        HostCase{"OpenBracketOnly", "scoreHost=[::1", nullptr},
+        HostCase{"Ipv6WithZone", "scoreHost=::1%lo", nullptr},
+        HostCase{"EmptyLabel", "scoreHost=local..host", nullptr},
+        HostCase{"HyphenAtTheStartOfALabel", "scoreHost=-localhost", nullptr},
+        HostCase{"LabelOf64", "scoreHost=" + std::string(64, 'a') + ".example", nullptr},
+        HostCase{"NotAscii", "scoreHost=sk\xC3\xB3re.example", nullptr},
+        HostCase{"UserInfo", "scoreHost=user@localhost", nullptr}),
+    [](const ::testing::TestParamInfo<HostCase>& info) { return std::string(info.param.title); });
+
+TEST(CheckScoreHost, NamesAndAddressesPassOthersDoNot)
+{
+    // The rule on its own: the brackets of an IPv6 address are dropped for
+    // the connection and put back for the header.
+    EXPECT_EQ(upload_detail::CheckScoreHost("[2001:db8::7]"), "2001:db8::7");
+    EXPECT_EQ(upload_detail::HostHeaderValue("2001:db8::7"), "[2001:db8::7]");
+    EXPECT_EQ(upload_detail::HostHeaderValue("scores.example.org"), "scores.example.org");
+    EXPECT_EQ(upload_detail::CheckScoreHost("::ffff:192.0.2.7"), "::ffff:192.0.2.7");
+    EXPECT_EQ(upload_detail::CheckScoreHost("scores.example.org."), "scores.example.org.");
+    EXPECT_EQ(upload_detail::CheckScoreHost("xn--skre-rqa.example"), "xn--skre-rqa.example");
+    EXPECT_EQ(upload_detail::CheckScoreHost("my_server.lan"), "my_server.lan");
+    EXPECT_EQ(upload_detail::CheckScoreHost("3com.example"), "3com.example");
+    const std::string longest = std::string(63, 'a') + '.' + std::string(63, 'b') + '.' + std::string(63, 'c') + '.'
+        + std::string(61, 'd');
+    ASSERT_EQ(longest.size(), 253u);
+    EXPECT_EQ(upload_detail::CheckScoreHost(longest), longest);
+    const std::vector<std::string> refused = {
+        "", ".", "..", "a..b", "example.-org", "example-.org", "192.0.2", "192.0.2.256", "1.2.3.4.5",
+        "192.000.002.007", "[]", "[::1]]", "::1]", ":::1", "[scores.example.org]", "scores example.org",
+        "scores.example.org:80", longest + "d", std::string(64, 'a') + ".example"};
+    for (const std::string& bad : refused)
+        EXPECT_EQ(upload_detail::CheckScoreHost(bad), std::nullopt) << bad;
+}
+
+// ---------------------------------------------------------------- the suffix
+
+// The suffix as the README tells a player to write it: between double
+// quotes, a backslash as \\ and a double quote as \", one more @ in front of
+// a suffix that begins with @.
+std::string AsTheReadmeSays(const std::string& text)
+{
+    std::string written = "\"";
+    if (!text.empty() && text.front() == '@')
+        written += '@';
+    for (const char c : text) {
+        if (c == '\\' || c == '"')
+            written += '\\';
+        written += c;
+    }
+    written += '"';
+    return written;
+}
+
+// Collects what Qt logs while it lives.
+class LogCapture {
+public:
+    LogCapture() { previous = qInstallMessageHandler(&LogCapture::Handler); }
+    ~LogCapture() { qInstallMessageHandler(previous); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    static std::string& Text()
+    {
+        static std::string text;
+        return text;
+    }
+
+private:
+    static void Handler(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        Text() += message.toStdString() + "\n";
+    }
+    QtMessageHandler previous = nullptr;
+};
+
+TEST_F(UploadTest, TheReadmesExampleReadsBackExactly)
+{
+    // The README's own example line, as printed there.
+    Configure("[upload]\nscoreHost=127.0.0.1\nhashSuffix=\"a\\\"b\\\\c;d,e@f g=h%i#jk'l\"\n");
+    const std::optional<upload_detail::UploadSettings> settings = upload_detail::ReadUploadSettings();
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(settings->hashSuffix, "a\"b\\c;d,e@f g=h%i#jk'l");
+    EXPECT_EQ(AsTheReadmeSays(settings->hashSuffix), "\"a\\\"b\\\\c;d,e@f g=h%i#jk'l\"");
+}
+
+class SuffixCharacterTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SuffixCharacterTest, WrittenAsTheReadmeSaysIsReadExactlyAndSignsTheRequest)
+{
+    // Each printable character, at the start, in the middle and at the end
+    // of a suffix, in a settings file written as the README says: read back
+    // it is the 22 characters themselves, and the request's hash is the one
+    // over exactly them. Nothing of it is logged or shown.
+    const char character = static_cast<char>(GetParam());
+    for (const std::size_t position : {std::size_t{0}, std::size_t{10}, hashSuffixLength - 1}) {
+        std::string secret = "Kq3vZ8mN1xR7tW2yB5pL0s";
+        ASSERT_EQ(secret.size(), hashSuffixLength);
+        secret[position] = character;
+        SCOPED_TRACE("character " + std::to_string(GetParam()) + " at " + std::to_string(position));
+
+        // A settings file of its own each time: Qt keeps what it read of a
+        // file and may not notice a rewrite of the same size.
+        ScopedConfigHome config;
+        HeadlessPlatform platform;
+        LogCapture log;
+        LogCapture::Text().clear();
+        QDir().mkpath(config.folder.path() + "/vexolan");
+        WriteFileBytes((config.folder.path() + "/vexolan/vexolan.conf").toStdString(),
+                       "[upload]\nscoreHost=127.0.0.1\nhashSuffix=" + AsTheReadmeSays(secret) + "\n");
+
+        const std::optional<upload_detail::UploadSettings> settings = upload_detail::ReadUploadSettings();
+        ASSERT_TRUE(settings.has_value());
+        EXPECT_EQ(settings->hashSuffix, secret);
+
+        LoopbackServer server;
+        upload_detail::UploadScoreTo(server.Port(), "vexolan_v2.0", "noname", 12);
+        const std::optional<std::string> received = server.Receive();
+        ASSERT_TRUE(received.has_value()) << "nothing arrived";
+        EXPECT_NE(received->find("&hash=" + ReferenceMd5Hex("vexolan_v2.0noname12" + secret) + " HTTP/1.0\r\n"),
+                  std::string::npos)
+            << *received;
+        EXPECT_EQ(received->find(secret), std::string::npos) << "the secret was sent";
+        EXPECT_TRUE(platform.boxes.boxes.empty());
+        EXPECT_EQ(LogCapture::Text().find(secret), std::string::npos) << "the secret was logged";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPrintableCharacter, SuffixCharacterTest, ::testing::Range(32, 127),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Code" + std::to_string(info.param);
+                         });
+
+struct MisreadSuffixCase {
+    const char* title;
+    std::string value;  // the hashSuffix value and what follows it to the end of the file
+};
+
+class MisreadSuffixTest : public UploadTest, public ::testing::WithParamInterface<MisreadSuffixCase> {};
+
+TEST_P(MisreadSuffixTest, AnythingButTwentyTwoPrintableCharactersGivesTheBoxAndNoConnection)
+{
+    // A suffix that does not read back as 22 printable characters, however
+    // the file came to say so, never signs a request: the box, no connection.
+    const MisreadSuffixCase& c = GetParam();
+    Configure("[upload]\nscoreHost=127.0.0.1\nhashSuffix=" + c.value);
+    EXPECT_EQ(upload_detail::ReadUploadSettings(), std::nullopt);
+    LoopbackServer server;
+    upload_detail::UploadScoreTo(server.Port(), "vexolan_v2.0", "noname", 12);
+    EXPECT_FALSE(server.HasPendingConnection());
+    ASSERT_EQ(platform.boxes.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes.boxes[0], uploadErrorBox);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, MisreadSuffixTest,
+    ::testing::Values(
+        // A lone quote runs the value on over the line break: it read as 21
+        // characters and a line feed before, and signed with them.
+        MisreadSuffixCase{"UnquotedDoubleQuote", "abcdefghij\"klmnopqrstu\n"},
+        MisreadSuffixCase{"UnquotedDoubleQuoteBeforeMoreLines", "abcdefghij\"klmnopqrstu\nother=1\n"},
+        MisreadSuffixCase{"UnclosedQuotes", "\"abcdefghijklmnopqrstuv\n"},
+        MisreadSuffixCase{"UnescapedBackslashDropsALetter", "\"abcdefghij\\klmnopqrstuv\"\n"},
+        MisreadSuffixCase{"SemicolonOutsideQuotesStartsAComment", "abcdefghij;lmnopqrstuv\n"},
+        MisreadSuffixCase{"CommaOutsideQuotesMakesAList", "abcdefghij,lmnopqrstuv\n"},
+        MisreadSuffixCase{"AtSignsNotDoubled", "\"@@cdefghijklmnopqrstuv\"\n"},
+        MisreadSuffixCase{"AnotherTypeWritten", "\"@Rect(10 20 30 456789)\"\n"},
+        MisreadSuffixCase{"EscapedTab", "\"abcdefghij\\tlmnopqrstuv\"\n"},
+        MisreadSuffixCase{"RawTab", "\"abcdefghij\tlmnopqrstuv\"\n"},
+        MisreadSuffixCase{"EscapedLineFeed", "\"abcdefghij\\nlmnopqrstuv\"\n"},
+        MisreadSuffixCase{"EscapedNul", "\"abcdefghij\\0lmnopqrstuv\"\n"},
+        MisreadSuffixCase{"HexEscapeOfAControlCharacter", "\"abcdefghij\\x01lmnopqrstuv\"\n"},
+        MisreadSuffixCase{"RawControlCharacter", "\"abcdefghij\x01lmnopqrstuv\"\n"},
+        MisreadSuffixCase{"DeleteCharacter", "\"abcdefghij\x7Flmnopqrstuv\"\n"},
+        MisreadSuffixCase{"LatinLetter", "\"abcdefghij\xC3\xA9lmnopqrstuv\"\n"},
+        MisreadSuffixCase{"TwentyOneAfterTrimming", " abcdefghijklmnopqrstu \n"}),
+    [](const ::testing::TestParamInfo<MisreadSuffixCase>& info) { return std::string(info.param.title); });
 
 }  // namespace
