@@ -56,14 +56,14 @@ def ship_colours():
     return own - others
 
 
-def reference_box(text, kind="error"):
+def reference_box(text, kind="error", caption="Vexolan"):
     """The toolkit's standard error box (kind "error") or message box (kind "message", no icon) with the
-    game's caption and this text, as (width, height, pixels)."""
-    box_process = subprocess.Popen([OPTIONS.reference_box, "Vexolan", text, kind], env=screen().env())
+    caption (the game's unless given) and this text, as (width, height, pixels)."""
+    box_process = subprocess.Popen([OPTIONS.reference_box, caption, text, kind], env=screen().env())
     try:
         def look():
             out = screen().run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(box_process.pid),
-                             "--name", "^Vexolan$", check=False)
+                             "--name", f"^{caption}$", check=False)
             return [int(w) for w in out.split()]
         window = wait_until(look, 20, "the reference box")[0]
         screen().run("xdotool", "windowfocus", "--sync", str(window))
@@ -82,12 +82,13 @@ def centre(points):
 
 
 class ScoreServer:
-    """Accepts one connection on port 80 of the loopback and keeps every byte it sends."""
+    """Accepts connections on port 80 of the loopback (127.0.0.1, or the address given) and keeps every
+    byte each one sends."""
 
-    def __init__(self, port=80):
-        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    def __init__(self, port=80, address="127.0.0.1"):
+        self.listener = socket.socket(socket.AF_INET6 if ":" in address else socket.AF_INET, socket.SOCK_STREAM)
         self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self.listener.bind(("127.0.0.1", port))
+        self.listener.bind((address, port))
         self.listener.listen(4)
         self.listener.settimeout(60)
         self.requests = []

@@ -29,6 +29,11 @@ if(TARGET vexolan AND TARGET x11_helper)
   list(APPEND vexolan_e2e_cases
     cases_sound.BrokenSoundTest.test_SoundCutShortDoesNotKeepTheGameRunning
     cases_sound.BrokenSoundTest.test_SoundClaiming4GBDoesNotKeepTheGameRunning)
+  # The score server's settings: the host a name or an address, the suffix as the README writes it.
+  list(APPEND vexolan_e2e_cases
+    cases_upload.TabAfterTheHostTest.test_HostWithATabGivesTheBoxAndNoConnection
+    cases_upload.Ipv6HostTest.test_Ipv6HostInBracketsConnectsAndGoesOutBracketed
+    cases_upload.ReadmeSuffixTest.test_SuffixWrittenAsTheReadmeSaysSignsTheRequest)
   # The real game against the real score server, its board in headless Chromium.
   if(TARGET vexolan-scores)
     list(APPEND vexolan_e2e_cases
