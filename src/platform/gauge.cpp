@@ -22,10 +22,8 @@ void TGauge::SetProgress(int value)
 
 void TGauge::SetEnabled(bool on)
 {
-    if (on != enabled) {
-        enabled = on;
-        Changed();
-    }
+    // Nothing to repaint: the bar looks the same either way.
+    enabled = on;
 }
 
 void TGauge::SetColors(TColor fore, TColor back)

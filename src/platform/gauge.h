@@ -1,8 +1,9 @@
 #pragma once
 
 // The hit-point gauge: a horizontal bar whose Progress the gauge itself
-// clamps to MinValue..MaxValue. Disabled, it is shown greyed. The window's
-// widget listens for changes; headless it is just the numbers.
+// clamps to MinValue..MaxValue. Enabled is a state the game sets and reads;
+// it does not change the picture. The window's widget listens for changes
+// it must repaint; headless it is just the numbers.
 
 #include "platform/color.h"
 

@@ -1,5 +1,6 @@
 # End-to-end cases of the window behind its boxes, a game that keeps
-# failing and closing under a box, run like the others (tests.cmake).
+# failing, closing under a box, and the window's surface (gauge, help text,
+# NEW GAME button), run like the others (tests.cmake).
 # edit_reader reads the MPF edit's figure from a screenshot.
 if(TARGET vexolan AND TARGET x11_helper AND TARGET reference_box)
   add_executable(edit_reader ${CMAKE_CURRENT_LIST_DIR}/edit_reader.cpp)
@@ -9,7 +10,8 @@ if(TARGET vexolan AND TARGET x11_helper AND TARGET reference_box)
     cases_boxes.MpfMessageTest.test_GameMovesBehindTheMpfMessageAndTheMeanFallsWhileItIsOpen
     cases_boxes.FailingSpriteTest.test_MissingPlayerShotSpriteOneBoxThenTheMenuAndTheWindowCloses
     cases_boxes.FailingSpriteTest.test_MissingEnemyShotSpriteOneBoxThenTheMenuAndTheWindowCloses
-    cases_boxes.CloseUnderBoxTest.test_WindowManagerCloseWhileABoxIsOpenSavesAndEnds)
+    cases_boxes.CloseUnderBoxTest.test_WindowManagerCloseWhileABoxIsOpenSavesAndEnds
+    cases_surface.GaugeTest.test_GaugeKeepsItsColoursInASecondGameAfterKEndedTheFirst)
   foreach(case IN LISTS vexolan_e2e_window_cases)
     string(REGEX REPLACE "^[^.]+[.]" "" name ${case})
     add_test(NAME e2e.${name}

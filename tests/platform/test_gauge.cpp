@@ -18,7 +18,8 @@ TEST(TGauge, ProgressIsClampedToTheRange)
 
 TEST(TGauge, ReportsEveryVisibleChange)
 {
-    // The window repaints the bar only when told.
+    // The window repaints the bar only when told; being disabled does not
+    // change the picture.
     TGauge gauge;
     gauge.SetMaxValue(200);
     int changes = 0;
@@ -27,8 +28,11 @@ TEST(TGauge, ReportsEveryVisibleChange)
     gauge.SetProgress(100);
     gauge.SetEnabled(false);
     gauge.SetEnabled(false);
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, 1);
     EXPECT_FALSE(gauge.Enabled());
+    gauge.SetEnabled(true);
+    EXPECT_TRUE(gauge.Enabled());
+    EXPECT_EQ(changes, 1);
 }
 
 }  // namespace

@@ -9,13 +9,6 @@ namespace {
 
 QColor ColorOf(TColor color) { return QColor(GetRValue(color), GetGValue(color), GetBValue(color)); }
 
-// A disabled gauge keeps its shape but loses its colour.
-QColor Greyed(const QColor& color)
-{
-    const int grey = qGray(color.rgb());
-    return QColor(grey, grey, grey);
-}
-
 }  // namespace
 
 TGaugeView::TGaugeView(TGauge& gauge, QWidget* parent) : QWidget(parent), gauge(gauge)
@@ -39,17 +32,9 @@ int TGaugeView::BarWidth() const
     return static_cast<int>(static_cast<long long>(width()) * (gauge.Progress() - gauge.MinValue()) / range);
 }
 
-QColor TGaugeView::BarColor() const
-{
-    const QColor color = ColorOf(gauge.ForeColor());
-    return gauge.Enabled() ? color : Greyed(color);
-}
+QColor TGaugeView::BarColor() const { return ColorOf(gauge.ForeColor()); }
 
-QColor TGaugeView::BackgroundColor() const
-{
-    const QColor color = ColorOf(gauge.BackColor());
-    return gauge.Enabled() ? color : Greyed(color);
-}
+QColor TGaugeView::BackgroundColor() const { return ColorOf(gauge.BackColor()); }
 
 void TGaugeView::paintEvent(QPaintEvent*)
 {

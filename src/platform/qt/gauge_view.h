@@ -1,9 +1,11 @@
 #pragma once
 
 // The widget that shows a TGauge: a horizontal bar filled from the left in
-// the gauge's bar colour over its background colour, without text, greyed
-// while the gauge is disabled. The view touches the gauge only while
-// painting, so the gauge may go first when the view goes right after it.
+// the gauge's bar colour over its background colour, without text, in the
+// same colours whether the gauge is enabled or not (the game disables it
+// when the player dies, and every later game must still show its hit points
+// in green). The view touches the gauge only while painting, so the gauge
+// may go first when the view goes right after it.
 
 #include <QColor>
 #include <QWidget>

@@ -43,8 +43,9 @@ TEST(TGaugeView, BarWidthFollowsProgress)
     }
 }
 
-// The bar is drawn in the bar colour over the background colour, and greyed when disabled.
-TEST(TGaugeView, PaintsBarOverBackground_GreyedWhenDisabled)
+// The bar is drawn in the bar colour over the background colour, the same
+// whether the gauge is enabled or not.
+TEST(TGaugeView, PaintsBarOverBackground_SameColoursWhenDisabled)
 {
     TGauge gauge;
     gauge.SetColors(green, darkGreen);
@@ -58,11 +59,10 @@ TEST(TGaugeView, PaintsBarOverBackground_GreyedWhenDisabled)
     EXPECT_EQ(PixelAt(view, 400, 12), qRgb(6, 136, 86));
 
     gauge.SetEnabled(false);
-    const QColor bar = QColor::fromRgb(PixelAt(view, 10, 12));
-    const QColor back = QColor::fromRgb(PixelAt(view, 400, 12));
-    EXPECT_EQ(bar.saturation(), 0);
-    EXPECT_EQ(back.saturation(), 0);
-    EXPECT_NE(bar, back);
+    gauge.SetProgress(150);
+    EXPECT_EQ(PixelAt(view, 10, 12), qRgb(8, 228, 143));
+    EXPECT_EQ(PixelAt(view, 370, 12), qRgb(8, 228, 143));
+    EXPECT_EQ(PixelAt(view, 400, 12), qRgb(6, 136, 86));
 }
 
 // The view shows the game's off-screen picture and repaints when the game asks.
