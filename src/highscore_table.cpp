@@ -3,6 +3,7 @@
 #include "platform/exceptions.h"
 #include "platform/rtl.h"
 #include "platform/services.h"
+#include "platform/utf8.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -127,7 +128,10 @@ void THighscoreTable::Read(std::string& display)
         // library does after a read statement.
         scores[k] = scoreFile.ReadInteger();
         scoreFile.ReadChar();
-        names[k] = scoreFile.ReadString(maxNameLength);
+        // At most 15 bytes of the name, fewer when the 15th would end
+        // inside a character; the rest of the line is skipped.
+        names[k] = scoreFile.ReadString(maxNameLength + 3);
+        names[k].resize(Utf8CutLength(names[k], maxNameLength));
         scoreFile.ReadLn();
         scoreFile.IOCheck();
         display += EntryText(scores[k], names[k]);
@@ -155,7 +159,7 @@ int THighscoreTable::Insert(std::int32_t score, const std::string& name)
     if (i == entryCount)
         return -1;
     scores[i] = score;
-    names[i] = name.substr(0, maxNameLength);
+    names[i] = name.substr(0, Utf8CutLength(name, maxNameLength));
     entered.emplace_back(score, names[i]);
     return static_cast<int>(i);
 }

@@ -4,7 +4,9 @@
 // the text file "highscor.es" of the working folder: read when the window
 // is created, changed at the end of each game, written back when the window
 // closes. Entry 1 (index 0) is the best; equal scores keep the order in
-// which they entered, the older one above. Names are kept as bytes.
+// which they entered, the older one above. Names are kept as bytes, the
+// UTF-8 of what the player typed or whatever bytes an older file held, and
+// cut to 15 bytes without ending inside a character.
 //
 // Nothing a player has is lost at the save: whatever stands at
 // "highscor.es" that the load could not read in full (a line it could not
@@ -57,9 +59,9 @@ public:
     void Load(std::string& display);
 
     // The end of a game that scored `score`: enters the score (with the
-    // first 15 bytes of the name edit's text) if it beats entry 10, then
-    // either submits it or, when the mean frame time frameTimeSum /
-    // frameCount is 17 ms or more, says why not. Returns the rebuilt
+    // name edit's text cut as Insert cuts it) if it beats entry 10, then
+    // either submits the whole name or, when the mean frame time
+    // frameTimeSum / frameCount is 17 ms or more, says why not. Returns the rebuilt
     // display text.
     std::string EndOfGame(std::int32_t score, const std::string& menoText, std::int64_t frameTimeSum,
                           std::int64_t frameCount);
@@ -78,8 +80,8 @@ public:
     // two spaces and the name.
     std::string DisplayText() const;
 
-    // Enters `score` under `name` (cut to 15 bytes) below every entry that
-    // is not lower. Returns the index it took, or -1 when it did not beat
+    // Enters `score` under `name` (cut to 15 bytes, fewer when the 15th
+    // would end inside a character) below every entry that is not lower. Returns the index it took, or -1 when it did not beat
     // the last entry.
     int Insert(std::int32_t score, const std::string& name);
 

@@ -18,7 +18,7 @@
 // that begins with @ gets one more @ in front (the INI reader would take
 // "@Rect(...)" and the like for other types, and "@@" for an escaped "@").
 // The secret is never built into the program, logged or shown. Texts are
-// single-byte strings, taken byte for byte.
+// taken byte for byte; the name is the UTF-8 of what the player typed.
 
 #include "submission/md5.h"
 #include "submission/percent_coding.h"

@@ -45,6 +45,19 @@ Entries Padded(Entries entries)
     return entries;
 }
 
+// The ten lines of a saved table holding these entries.
+std::string Saved(const Entries& entries)
+{
+    std::string text;
+    for (const auto& [score, name] : Padded(entries)) {
+        text += std::to_string(score);
+        text += ' ';
+        text += name;
+        text += "\r\n";
+    }
+    return text;
+}
+
 Entries TableEntries(const THighscoreTable& table)
 {
     Entries entries;
@@ -150,6 +163,11 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"LastLineWithoutLineEnd", "8 x\r\n4 y", {{8, "x"}, {4, "y"}}, 10, std::nullopt},
         LoadCase{"InvalidTokenOnLine3", "3 a\r\n2 b\r\nxyz c\r\n1 d\r\n", {{3, "a"}, {2, "b"}, {0, "c"}}, 2,
                  "Invalid numeric input"},
+        LoadCase{"Utf8NameAcrossThe15thByteIsCutBeforeTheCharacter",
+                 "5 " + std::string(14, 'a') + "\xC4\x8Cx\r\n4 Zo\xC3\xAB \xF0\x9F\x9A\x80\r\n",
+                 {{5, std::string(14, 'a')}, {4, "Zo\xC3\xAB \xF0\x9F\x9A\x80"}}, 10, std::nullopt},
+        LoadCase{"Latin1NamesKeepTheirBytes", "5 \xE9l\xE8ve\r\n4 \xE9l\xE8ve \xE9l\xE8ve \xE9l\xE8ve \xE9l\xE8ve\r\n",
+                 {{5, "\xE9l\xE8ve"}, {4, "\xE9l\xE8ve \xE9l\xE8ve \xE9l\xE8"}}, 10, std::nullopt},
         LoadCase{"OverflowOnLine1", "2147483648 big\r\n1 a\r\n", {{0, "big"}}, 0, "Invalid numeric input"}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.title); });
 
@@ -227,6 +245,35 @@ TEST_F(HighscoreTest, EndOfGame_KeepsFifteenBytesButSubmitsTheWholeName)
     EXPECT_EQ(table.names[0], "abcdefghijklmno");
     EXPECT_EQ(shown, Display(Padded({{42, "abcdefghijklmno"}})));
     EXPECT_EQ(submissions, (std::vector<Submission>{{"vexolan_v2.0", name, 42}}));
+}
+
+TEST_F(HighscoreTest, EndOfGame_NamesInAnyLanguageAreCutBetweenCharactersAndSubmittedWhole)
+{
+    // A name is the UTF-8 of what was typed: the table keeps 15 bytes of
+    // it, fewer when the 15th would split a character; the server gets it
+    // whole.
+    const std::string rockets = "Zo\xC3\xAB \xF0\x9F\x9A\x80\xF0\x9F\x9A\x80\xF0\x9F\x9A\x80";
+    const std::string slovak = "\xC4\x8C" "ech \xC4\xBD" "ubo\xC5\xA1";
+    table.EndOfGame(42, rockets, 1000, 100);
+    table.EndOfGame(41, slovak, 1000, 100);
+    EXPECT_EQ(table.names[0], "Zo\xC3\xAB \xF0\x9F\x9A\x80\xF0\x9F\x9A\x80");
+    EXPECT_EQ(table.names[1], slovak);
+    EXPECT_EQ(submissions, (std::vector<Submission>{{"vexolan_v2.0", rockets, 42}, {"vexolan_v2.0", slovak, 41}}));
+    table.Save();
+    EXPECT_EQ(ReadFileBytes(folder.Path("highscor.es")),
+              "42 Zo\xC3\xAB \xF0\x9F\x9A\x80\xF0\x9F\x9A\x80\r\n41 " + slovak + "\r\n" + std::string("0 \r\n") + "0 \r\n"
+                  + "0 \r\n0 \r\n0 \r\n0 \r\n0 \r\n0 \r\n");
+}
+
+TEST_F(HighscoreTest, Save_OldSingleByteTableRoundTripsByteForByte)
+{
+    // A table written before names were UTF-8 keeps its bytes exactly
+    // through a load and a save.
+    const std::string old = Saved({{90, "\xE9l\xE8ve \xE9l\xE8ve \xE9l\xE8"}, {80, "Gr\xFC\xDF" "e"}, {70, "\xB0\xB0\xB0"}});
+    WriteFileBytes(folder.Path("highscor.es"), old);
+    ASSERT_EQ(Load(), std::nullopt);
+    table.Save();
+    EXPECT_EQ(ReadFileBytes(folder.Path("highscor.es")), old);
 }
 
 TEST_F(HighscoreTest, EndOfGame_ScoreNotEnteringIsNotSubmittedEvenWhenFast)
@@ -361,19 +408,6 @@ TEST_F(HighscoreTest, Save_InAReadOnlyFolderKeepsTheOldFileAndNamesTheCause)
     EXPECT_NE(message->find("ermission denied"), std::string::npos) << *message;
     EXPECT_EQ(ReadFileBytes(folder.Path("highscor.es")), old);
     EXPECT_EQ(TableFiles(), QStringList{"highscor.es"});
-}
-
-// The ten lines of a saved table holding these entries.
-std::string Saved(const Entries& entries)
-{
-    std::string text;
-    for (const auto& [score, name] : Padded(entries)) {
-        text += std::to_string(score);
-        text += ' ';
-        text += name;
-        text += "\r\n";
-    }
-    return text;
 }
 
 struct KeepCase {

@@ -2,11 +2,14 @@
 selected whenever the edit takes the focus, so typing replaces it; names in any language go to the table, the
 hash and the request as UTF-8 bytes."""
 
+import hashlib
+import re
 import subprocess
 import time
+import urllib.parse
 
 from cases_table import TableCase, read
-from e2e_support import FULL_TABLE, screen, table_bytes
+from e2e_support import FULL_TABLE, GAME_ID, TEST_SUFFIX, ScoreServer, screen, table_bytes
 from xharness import wait_until
 
 
@@ -49,3 +52,48 @@ class PasteTest(TableCase):
         names = [line.split(b" ", 1)[1] for line in lines]
         self.assertIn(b"evil", names)
         self.assertNotIn(b"line", names)
+
+
+class NamesInAnyLanguageTest(TableCase):
+
+    def play_and_submit(self, game, server, typed):
+        """Types the name over the selected one, plays a short game and returns the request the server got."""
+        game.key("ctrl+a")
+        game.type_text(typed)
+        count = len(server.requests)
+        game.key("Return")
+        wait_until(lambda: not game.menu_shown(), 10, "the game to start")
+        # Long enough that one slow frame of a busy machine cannot lift the mean to the MPF limit.
+        time.sleep(1.5)
+        game.hold("k", 0.2)
+        wait_until(game.menu_shown, 10, "the menu to come back")
+        wait_until(lambda: len(server.requests) > count, 10, "the score submission")
+        return server.requests[count]
+
+    def test_SlovakAndEmojiNamesGoOutAsUtf8(self):
+        # "Čech Ľuboš" and "Zoë 🚀🚀🚀" typed: the request carries the UTF-8 bytes percent-encoded, the hash is
+        # taken over them, and the table keeps them, the second cut before the rocket that the 15th byte would
+        # split.
+        server = ScoreServer()
+        self.addCleanup(server.close)
+        settings = f"[upload]\nscoreHost=127.0.0.1\nhashSuffix={TEST_SUFFIX}\n"
+        room = FULL_TABLE[:5] + [(-10, "x")] * 5
+        game = self.prepare(table_bytes(room), settings)
+        game.launch()
+        game.wait_for_main_window()
+        saved = []
+        for name in ["Čech Ľuboš", "Zoë 🚀🚀🚀"]:
+            request = self.play_and_submit(game, server, name)
+            score = int(re.search(rb"&score=(-?\d+)&", request).group(1))
+            utf8 = name.encode("utf-8")
+            digest = hashlib.md5(GAME_ID.encode() + utf8 + str(score).encode() + TEST_SUFFIX.encode()).hexdigest()
+            expected = (f"GET /rorevodivur/games/submit_score.php?hra={GAME_ID}"
+                        f"&meno={urllib.parse.quote(utf8, safe='-._~')}&score={score}&hash={digest.upper()}"
+                        f" HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n").encode("ascii")
+            self.assertEqual(request, expected)
+            saved.append((score, utf8))
+        self.close(game)
+        self.assertEqual(game.wait_exit(), 0)
+        lines = table_lines(game.highscore_path)
+        self.assertIn(f"{saved[0][0]} ".encode() + "Čech Ľuboš".encode("utf-8"), lines)
+        self.assertIn(f"{saved[1][0]} ".encode() + "Zoë 🚀🚀".encode("utf-8"), lines)

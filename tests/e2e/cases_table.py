@@ -30,9 +30,11 @@ def read(path):
 
 class TableCase(GameCase):
 
-    def prepare(self, highscores):
-        """The game's folder with this table, the program not started yet; no score server is configured."""
-        game = xharness.GameWindow(screen(), OPTIONS.game, OPTIONS.assets, highscores=highscores, launch=False)
+    def prepare(self, highscores, settings=None):
+        """The game's folder with this table, the program not started yet; no score server is configured unless
+        settings are given."""
+        game = xharness.GameWindow(screen(), OPTIONS.game, OPTIONS.assets, highscores=highscores, settings=settings,
+                                   launch=False)
         self.addCleanup(game.stop)
         self.game = game
         return game

@@ -60,7 +60,8 @@ if(TARGET vexolan AND TARGET x11_helper)
     cases_table.UnreadTableTest.test_OldMacintoshLineEndsAreKeptAsBadNotOverwritten
     cases_table.UnreadTableTest.test_NamedPipeInTheTablesPlaceIsRefusedAtOnce
     cases_table.TwoCopiesTest.test_TwoCopiesInOneFolderBothKeepTheirNewEntries
-    cases_names.PasteTest.test_PastedLineBreakKeepsOnlyTheFirstLineOfTheName)
+    cases_names.PasteTest.test_PastedLineBreakKeepsOnlyTheFirstLineOfTheName
+    cases_names.NamesInAnyLanguageTest.test_SlovakAndEmojiNamesGoOutAsUtf8)
   foreach(case IN LISTS vexolan_e2e_table_cases)
     string(REGEX REPLACE "^[^.]+[.]" "" name ${case})
     add_test(NAME e2e.${name}

@@ -17,7 +17,7 @@ mkdir -p "$out/found"
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$src" $(pkg-config --cflags Qt6Core) \
     "$here/fuzz_highscore_load.cpp" "$src/highscore_table.cpp" "$src/highscore_lock.cpp" \
-    "$src/platform/text_file.cpp" "$src/platform/rtl.cpp" "$src/platform/services.cpp" \
+    "$src/platform/text_file.cpp" "$src/platform/rtl.cpp" "$src/platform/services.cpp" "$src/platform/utf8.cpp" \
     $(pkg-config --libs Qt6Core) -o "$out/fuzz_highscore_load"
 
 # The saves sync to disk; a memory file system keeps that cheap.

@@ -3,4 +3,5 @@ vexolan_add_test(test_platform unit
   ${CMAKE_CURRENT_LIST_DIR}/test_bitmap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_gauge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_services.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/test_utf8.cpp
 )

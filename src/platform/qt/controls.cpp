@@ -1,5 +1,7 @@
 #include "platform/qt/controls.h"
 
+#include "platform/utf8.h"
+
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
@@ -86,9 +88,15 @@ QFont FontOfHeight(const QStringList& families, int height)
     return font;
 }
 
+QString TextOfBytes(const std::string& bytes)
+{
+    const auto size = static_cast<qsizetype>(bytes.size());
+    return IsUtf8(bytes) ? QString::fromUtf8(bytes.data(), size) : QString::fromLatin1(bytes.data(), size);
+}
+
 void SetEditText(QLineEdit& edit, const std::string& text)
 {
-    edit.setText(QString::fromLatin1(text.c_str(), static_cast<qsizetype>(text.size())));
+    edit.setText(TextOfBytes(text));
     edit.setCursorPosition(0);
 }
 
@@ -108,9 +116,20 @@ void TStaticText::SetText(const std::string& value)
 
 QString TStaticText::DisplayedText(const std::string& value)
 {
-    QString shown = QString::fromLatin1(value.c_str(), static_cast<qsizetype>(value.size()));
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Line by line, so that one name from an older table that is not
+    // UTF-8 shows as Latin-1 without changing how the others show.
+    QString shown;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = value.find('\r', start);
+        shown += TextOfBytes(value.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        shown += QLatin1Char('\n');
+        start = end + 1;
+        if (start < value.size() && value[start] == '\n')
+            ++start;
+    }
     return shown;
 }
 
@@ -152,9 +171,9 @@ void TLabeledEdit::moveEvent(QMoveEvent* event)
 void TLabeledEdit::keyPressEvent(QKeyEvent* event)
 {
     if (onKeyPress) {
-        // Enter arrives as a carriage return, like every typed character
-        // as one byte.
-        const QByteArray typed = event->text().toLatin1();
+        // Enter arrives as a carriage return; other characters as the
+        // bytes of their UTF-8.
+        const QByteArray typed = event->text().toUtf8();
         for (char key : typed)
             onKeyPress(key);
     }

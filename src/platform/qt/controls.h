@@ -3,7 +3,8 @@
 // The few controls of the window that Qt has no exact match for, made to
 // behave as the window was designed: a static text whose lines are broken
 // by a lone carriage return, and an edit with its caption label attached
-// above it. Texts are single-byte (Latin-1), as the game keeps them.
+// above it. The game keeps its texts as bytes: UTF-8, or single-byte
+// (Latin-1) where a table from before holds bytes that are not UTF-8.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,10 @@
 #include <string>
 
 class QFont;
+
+// The text the game's bytes stand for: their UTF-8, or where they are not
+// UTF-8, each byte as a Latin-1 character, so that nothing is dropped.
+QString TextOfBytes(const std::string& bytes);
 
 // A font of the given designed height: negative is the character height in
 // pixels, positive the cell height (the largest size whose line fits). The
@@ -53,10 +58,12 @@ public:
     QLabel* EditLabel() const { return label; }
     static constexpr int LabelSpacing = 3;
 
-    std::string Text() const { return text().toLatin1().toStdString(); }
-    void SetText(const std::string& value) { setText(QString::fromLatin1(value.c_str())); }
+    // The text as UTF-8 bytes.
+    std::string Text() const { return text().toUtf8().toStdString(); }
+    void SetText(const std::string& value) { setText(TextOfBytes(value)); }
 
-    // Called with each character typed, before the edit takes it.
+    // Called with each byte of the UTF-8 of each character typed, before
+    // the edit takes it (Enter as a carriage return).
     std::function<void(char& key)> onKeyPress;
 
     void setVisible(bool visible) override;

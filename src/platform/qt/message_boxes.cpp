@@ -1,5 +1,7 @@
 #include "platform/qt/message_boxes.h"
 
+#include "platform/qt/controls.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -7,8 +9,8 @@ namespace {
 
 void Show(QMessageBox::Icon icon, const std::string& caption, const std::string& text)
 {
-    // The game's texts are single-byte (Latin-1) strings.
-    QMessageBox box(icon, QString::fromLatin1(caption.c_str()), QString::fromLatin1(text.c_str()),
+    // The game's texts are bytes: UTF-8, or Latin-1 where they are not.
+    QMessageBox box(icon, TextOfBytes(caption), TextOfBytes(text),
                     QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();

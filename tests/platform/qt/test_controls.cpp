@@ -70,4 +70,26 @@ TEST(TLabeledEditControls, NoControlCharacterEntersByAnyOtherWay)
     EXPECT_EQ(edit.text(), "one[31mred");
 }
 
+TEST(TLabeledEditControls, TheNameIsTheUtf8OfWhatTheEditShows)
+{
+    // What the player typed goes to the game as UTF-8 bytes; bytes set
+    // from an older table that are not UTF-8 show as Latin-1, none dropped.
+    QWidget window;
+    TLabeledEdit edit(&window);
+    edit.setText(QStringLiteral("\u010Cech \u013Dubo\u0161 Zo\u00EB \U0001F680"));
+    EXPECT_EQ(edit.Text(), "\xC4\x8C" "ech \xC4\xBD" "ubo\xC5\xA1 Zo\xC3\xAB \xF0\x9F\x9A\x80");
+    edit.SetText("\xC4\x8C" "ech");
+    EXPECT_EQ(edit.text(), QStringLiteral("\u010Cech"));
+    edit.SetText("\xE9l\xE8ve");
+    EXPECT_EQ(edit.text(), QStringLiteral("\u00E9l\u00E8ve"));
+}
+
+TEST(TStaticTextLines, EachLineShowsAsUtf8OrElseAsLatin1)
+{
+    // One old Latin-1 name in the table shows as Latin-1 without changing
+    // how the UTF-8 names around it show.
+    EXPECT_EQ(TStaticText::DisplayedText("       Highscores:\r9  \xC4\x8C" "ech\r8  \xE9l\xE8ve\r\n7  Zo\xC3\xAB"),
+              QStringLiteral("       Highscores:\n9  \u010Cech\n8  \u00E9l\u00E8ve\n7  Zo\u00EB"));
+}
+
 }  // namespace
