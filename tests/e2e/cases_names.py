@@ -13,6 +13,21 @@ from e2e_support import FULL_TABLE, GAME_ID, TEST_SUFFIX, ScoreServer, screen, t
 from xharness import wait_until
 
 
+def map_characters(text):
+    """Puts every character of text that the keyboard map lacks on a spare key of its own, as a keyboard layout
+    for that language would, so that xdotool types it with one key press (its own way, remapping a key on the fly
+    for each character, loses characters now and then)."""
+    keymap = screen().run("xmodmap", "-pke")
+    spare = [int(code) for code in re.findall(r"^keycode\s+(\d+) =\s*$", keymap, re.M)]
+    wanted = sorted({c for c in text if ord(c) > 127})
+    assert len(spare) >= len(wanted), "not enough spare keys"
+    for code, character in zip(spare, wanted):
+        keysym = f"U{ord(character):04X}"
+        screen().run("xmodmap", "-e", f"keycode {code} = {keysym} {keysym}")
+    # The program reads the new map when the server tells it of the change.
+    time.sleep(0.5)
+
+
 def table_lines(path):
     lines = read(path).split(b"\r\n")
     assert lines[-1] == b"", lines
@@ -78,6 +93,7 @@ class NamesInAnyLanguageTest(TableCase):
         self.addCleanup(server.close)
         settings = f"[upload]\nscoreHost=127.0.0.1\nhashSuffix={TEST_SUFFIX}\n"
         room = FULL_TABLE[:5] + [(-10, "x")] * 5
+        map_characters("Čech Ľuboš Zoë 🚀")
         game = self.prepare(table_bytes(room), settings)
         game.launch()
         game.wait_for_main_window()
