@@ -96,7 +96,12 @@ QString TextOfBytes(const std::string& bytes)
 
 void SetEditText(QLineEdit& edit, const std::string& text)
 {
-    edit.setText(TextOfBytes(text));
+    // The frame timer sets its edits a hundred times a second, mostly to
+    // what they already show; an edit lays its text out anew on every set.
+    const QString shown = TextOfBytes(text);
+    if (shown == edit.text() && edit.cursorPosition() == 0)
+        return;
+    edit.setText(shown);
     edit.setCursorPosition(0);
 }
 

@@ -181,6 +181,14 @@ TEST(SetEditText, ShowsTheTextFromItsBeginning)
     SetEditText(edit, "9.68421052631579");
     EXPECT_EQ(edit.text(), "9.68421052631579");
     EXPECT_EQ(edit.cursorPosition(), 0);
+
+    // The same text again, after the cursor went to the end: back to the beginning.
+    edit.end(false);
+    SetEditText(edit, "9.68421052631579");
+    EXPECT_EQ(edit.text(), "9.68421052631579");
+    EXPECT_EQ(edit.cursorPosition(), 0);
+    SetEditText(edit, "10");
+    EXPECT_EQ(edit.text(), "10");
 }
 
 }  // namespace
