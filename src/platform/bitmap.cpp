@@ -105,7 +105,7 @@ const QImage& TBitmap::DrawingPicture() const
         return picture;
     if (!maskedValid) {
         const TColor key = TransparentColor();
-        masked = picture.convertToFormat(QImage::Format_ARGB32);
+        masked = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         for (int row = 0; row < masked.height(); ++row) {
             auto* line = reinterpret_cast<QRgb*>(masked.scanLine(row));
             for (int column = 0; column < masked.width(); ++column)

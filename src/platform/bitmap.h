@@ -31,8 +31,9 @@ public:
 
     // The picture as loaded (RGB32).
     const QImage& Picture() const { return picture; }
-    // The picture as drawn: ARGB32 with the transparent pixels at alpha 0
-    // when Transparent is on, else the picture itself.
+    // The picture as drawn: when Transparent is on, premultiplied ARGB32
+    // with the transparent pixels 0 (alpha 0) and the others at alpha 255;
+    // else the picture itself.
     const QImage& DrawingPicture() const;
 
 private:

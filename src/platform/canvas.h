@@ -3,8 +3,21 @@
 // The drawing surface of an off-screen picture. Draw copies a bitmap onto it
 // at its top-left corner, clipped to the surface, leaving out the transparent
 // pixels of a transparent bitmap.
+//
+// The copies are kept as a list of steps and carried out only when the
+// picture is read (Target) or shown (PaintOn). The game draws its whole
+// scrolling background every tick, so what it drew the tick before is
+// covered at once and dropped from the list; shown on the screen, each step
+// goes straight into the window's own buffer, so a frame is copied once on
+// its way to the screen instead of twice.
 
-class QImage;
+#include <QImage>
+#include <QPoint>
+
+#include <vector>
+
+class QPainter;
+class QRect;
 class TBitmap;
 
 class TCanvas {
@@ -13,8 +26,28 @@ public:
 
     void Draw(int left, int top, const TBitmap& bitmap);
 
-    QImage& Target() { return target; }
+    // The picture with everything drawn so far; it may be changed directly.
+    QImage& Target();
+
+    // Paints `area` of the picture, as Target would give it, onto the
+    // painter at the same place, leaving the picture itself as it is.
+    void PaintOn(QPainter& painter, const QRect& area) const;
+
+    // Steps waiting to be carried out (for tests).
+    std::size_t PendingSteps() const { return steps.size(); }
 
 private:
+    struct Step {
+        QImage picture;  // opaque RGB32, or premultiplied with alpha 0 or 255
+        QPoint at;
+        bool transparent;
+    };
+
+    void Apply(const Step& step);
+    bool CoversAllRows(const Step& first, const Step& second) const;
+    bool FullWidth(const Step& step) const;
+
     QImage& target;
+    std::vector<Step> steps;
+    bool targetCovered = false;  // the steps hide every pixel of the target
 };

@@ -16,7 +16,8 @@ public:
     int Width() const { return picture.width(); }
     int Height() const { return picture.height(); }
     TCanvas& Canvas() { return canvas; }
-    const QImage& Picture() const { return picture; }
+    // The picture with everything drawn on it so far.
+    const QImage& Picture() const { return canvas.Target(); }
 
     // Asks the view to show the picture now; counted for tests.
     void Repaint();
@@ -25,7 +26,7 @@ public:
 
 private:
     QImage picture;
-    TCanvas canvas{picture};
+    mutable TCanvas canvas{picture};  // carries out its drawing when the picture is read
     std::function<void()> onRepaint;
     int repaints = 0;
 };

@@ -83,7 +83,14 @@ public:
         platform.sound.calls.clear();
     }
 
-    std::uint8_t Tick() { return game.Tick(image, gauge); }
+    // The step, and its drawing carried out onto the picture (the window
+    // carries it out the same way into its own buffer when it paints).
+    std::uint8_t Tick()
+    {
+        const std::uint8_t result = game.Tick(image, gauge);
+        benchmark::DoNotOptimize(image.Picture().constBits());
+        return result;
+    }
 
 private:
     double Coordinate(int range) { return std::uniform_int_distribution<int>(0, range - 1)(random); }

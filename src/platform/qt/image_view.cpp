@@ -27,6 +27,9 @@ TImageView::~TImageView() = default;
 
 void TImageView::paintEvent(QPaintEvent* event)
 {
+    // Straight from what the game drew, without bringing the picture up to
+    // date first: one copy of the frame less.
     QPainter painter(this);
-    painter.drawImage(event->rect(), image.Picture(), event->rect());
+    for (const QRect& area : event->region())
+        image.Canvas().PaintOn(painter, area);
 }
