@@ -217,6 +217,10 @@ public:
     std::atomic<State> defaultState{State::Unknown};
     // Set by the UI thread on the way out: requests still queued are dropped.
     std::atomic<bool> closing{false};
+    // Whether the machine has an audio output: asked first thing on the
+    // audio thread, so that the window need not wait for the answer.
+    enum class Output { Unknown, Present, Absent };
+    std::atomic<Output> output{Output::Unknown};
 
 private:
     struct Effect {
@@ -257,7 +261,8 @@ void WavePlayer::Worker::HandleQueued()
         const std::lock_guard lock(queueLock);
         requests.swap(queue);
     }
-    if (closing)
+    // Without an audio output nothing is played (nor looked up).
+    if (closing || output != Output::Present)
         return;
 
     // One voice: of the sounds asked for since the audio thread last got
@@ -378,37 +383,33 @@ WavePlayer::WavePlayer()
 }
 
 WavePlayer::WavePlayer(bool audioAvailable, VoiceFactory factory)
-    : WavePlayer([audioAvailable] { return audioAvailable; }, std::move(factory))
+    : WavePlayer(std::function<bool()>([audioAvailable] { return audioAvailable; }), std::move(factory))
 {
 }
 
-WavePlayer::WavePlayer(const std::function<bool()>& hasAudioOutput, VoiceFactory factory)
+WavePlayer::WavePlayer(std::function<bool()> hasAudioOutput, VoiceFactory factory)
     : context(std::make_unique<QObject>()), thread(std::make_unique<QThread>())
 {
+    if (toneFolder.isValid())
+        defaultTonePath = toneFolder.filePath(QStringLiteral("default.wav"));
+    worker = std::make_unique<Worker>(std::move(factory), defaultTonePath);
     thread->setObjectName(QStringLiteral("audio"));
     context->moveToThread(thread.get());
     thread->start();
     // Sound gives way to the game: when the cores are busy, the audio
     // thread waits rather than the timer. The audio back end is first asked
     // from there, so that its own threads inherit the lower priority and
-    // its notifications go to the audio thread rather than the game's.
-    bool available = false;
+    // its notifications go to the audio thread rather than the game's; and
+    // the window goes on meanwhile (the sound server may take a while to
+    // answer), the requests made before the answer waiting their turn.
+    Worker* audio = worker.get();
     QMetaObject::invokeMethod(
         context.get(),
-        [&] {
+        [audio, hasAudioOutput = std::move(hasAudioOutput)] {
             setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), audioNice);
-            available = hasAudioOutput();
-            if (!available)
-                QThread::currentThread()->quit();
+            audio->output = hasAudioOutput() ? Worker::Output::Present : Worker::Output::Absent;
         },
-        Qt::BlockingQueuedConnection);
-    if (!available) {
-        thread->wait();
-        return;
-    }
-    if (toneFolder.isValid())
-        defaultTonePath = toneFolder.filePath(QStringLiteral("default.wav"));
-    worker = std::make_unique<Worker>(std::move(factory), defaultTonePath);
+        Qt::QueuedConnection);
 }
 
 WavePlayer::~WavePlayer()
@@ -449,7 +450,7 @@ bool WavePlayer::Close(std::chrono::milliseconds patience)
 
 bool WavePlayer::Play(const std::string& fileName, unsigned flags)
 {
-    if (!worker || closing)
+    if (!Open())
         return false;
     const Status status = StatusOf(fileName);
     const bool start = WillStart(status->load(), flags);
@@ -461,9 +462,13 @@ bool WavePlayer::Play(const std::string& fileName, unsigned flags)
 
 void WavePlayer::Preload(const std::string& fileName)
 {
-    if (worker && !closing)
+    if (Open())
         Post(fileName, StatusOf(fileName), SND_NODEFAULT, false);
 }
+
+bool WavePlayer::Open() const { return worker && !closing && worker->output != Worker::Output::Absent; }
+
+QThread* WavePlayer::AudioThread() { return worker && worker->output != Worker::Output::Absent ? thread.get() : nullptr; }
 
 void WavePlayer::Drain()
 {

@@ -6,7 +6,9 @@
 // and decoded again only when the file changes. A file that is missing or
 // holds no playable wave sounds the built-in default tone, as the system's
 // default sound used to. On a machine without an audio output nothing is
-// played and nothing is printed.
+// played and nothing is printed; the machine is asked on the audio thread,
+// so that the window does not wait for the sound server, and until the answer
+// comes the sounds asked for wait their turn.
 //
 // Talking to the sound server can take milliseconds, so all of it happens
 // on an audio thread of the player's own: the voices are made, started,
@@ -68,8 +70,11 @@ public:
     // Plays through QSoundEffect when the machine has an audio output.
     WavePlayer();
     // Voices come from `factory`, called on the audio thread; without
-    // `audioAvailable` nothing plays and the audio thread is ended at once.
+    // `audioAvailable` nothing plays.
     WavePlayer(bool audioAvailable, VoiceFactory factory);
+    // The same, the audio output asked for by `hasAudioOutput`, on the
+    // audio thread.
+    WavePlayer(std::function<bool()> hasAudioOutput, VoiceFactory factory);
     // Closes the player (see Close) and, should its audio thread not end in
     // time, leaves the thread to itself instead of waiting for it.
     ~WavePlayer() override;
@@ -83,8 +88,9 @@ public:
     // has told so far: a file it has not looked at yet counts as a wave
     // still decoding, and a file changed on disk since it was last looked at
     // is found out only when the request is handled (a sound asked for with
-    // SND_NOWAIT is then dropped while the new contents decode). A false
-    // return always means nothing was started.
+    // SND_NOWAIT is then dropped while the new contents decode), and a
+    // machine not yet known to lack an audio output counts as having one. A
+    // false return always means nothing was started.
     bool Play(const std::string& fileName, unsigned flags) override;
 
     // Decodes the file ahead of its first Play.
@@ -103,8 +109,9 @@ public:
     bool Close(std::chrono::milliseconds patience = defaultPatience);
     static constexpr std::chrono::milliseconds defaultPatience{1000};
 
-    // The thread the voices live on; null without an audio output.
-    QThread* AudioThread() { return worker ? thread.get() : nullptr; }
+    // The thread the voices live on; null once it is known that the machine
+    // has no audio output.
+    QThread* AudioThread();
 
     // Where the default tone is written when it is first needed.
     QString DefaultTonePath() const { return defaultTonePath; }
@@ -118,7 +125,8 @@ public:
     };
 
 private:
-    WavePlayer(const std::function<bool()>& hasAudioOutput, VoiceFactory factory);
+    // Neither closed nor known to have no audio output.
+    bool Open() const;
 
     class Worker;
     using Status = std::shared_ptr<std::atomic<State>>;

@@ -193,17 +193,45 @@ protected:
     bool readyOnCreation = true;
 };
 
-// Without an audio output nothing is decoded, nothing plays, and the call says so.
+// Without an audio output nothing is decoded and nothing plays; once the
+// audio thread has found that out, the call says so.
 TEST_F(WavePlayerTest, NoAudioOutput_PlaysNothing)
 {
     Write("heat.wav", Wave(100));
     WavePlayer player(false, Factory());
+    player.Preload("heat.wav");
+    player.Play("heat.wav", SND_ASYNC);  // may come before the answer
+    player.Drain();
     EXPECT_FALSE(player.Play("heat.wav", SND_ASYNC));
     EXPECT_FALSE(player.Play("missing.wav", SND_ASYNC));
     player.Drain();
     EXPECT_EQ(player.AudioThread(), nullptr);
     EXPECT_TRUE(created.empty());
     EXPECT_TRUE(log.events.empty());
+}
+
+// The window does not wait for the sound server: making the player returns
+// while the audio output is still being asked for, and the sounds asked for
+// meanwhile play once the answer is there.
+TEST_F(WavePlayerTest, AudioOutputIsAskedForWithoutWaiting)
+{
+    Write("heat.wav", Wave(100));
+    QSemaphore asked, answer;
+    QElapsedTimer made;
+    made.start();
+    WavePlayer player(
+        [&] {
+            asked.release();
+            return answer.tryAcquire(1, 10'000);
+        },
+        Factory());
+    EXPECT_LT(made.elapsed(), 5000);
+    ASSERT_TRUE(asked.tryAcquire(1, 10'000));
+    EXPECT_TRUE(player.Play("heat.wav", SND_ASYNC));
+    EXPECT_TRUE(log.events.empty());
+    answer.release();
+    player.Drain();
+    EXPECT_EQ(log.events, std::vector<std::string>{"start heat.wav"});
 }
 
 // A file is decoded once and its voice reused for every later play.
