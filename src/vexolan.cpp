@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,17 +17,21 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QtPlatform platform;
 
-    QIcon icon;
-    for (const char* iconFile : {"vexolan-64.png", "vexolan.png"}) {
-        if (QFileInfo::exists(QString::fromLatin1(iconFile)))
-            icon.addFile(QString::fromLatin1(iconFile));
-    }
-    if (!icon.isNull())
-        QApplication::setWindowIcon(icon);
-
     auto form = std::make_unique<TForm1>();
     Form1 = form.get();
     form->show();
+
+    // The icon files are read (decoded) as they are added; that waits until
+    // the window is on the screen.
+    QTimer::singleShot(0, &application, [] {
+        QIcon icon;
+        for (const char* iconFile : {"vexolan-64.png", "vexolan.png"}) {
+            if (QFileInfo::exists(QString::fromLatin1(iconFile)))
+                icon.addFile(QString::fromLatin1(iconFile));
+        }
+        if (!icon.isNull())
+            QApplication::setWindowIcon(icon);
+    });
     const int result = application.exec();
     Form1 = nullptr;
     form.reset();

@@ -39,6 +39,10 @@ if(TARGET vexolan AND TARGET x11_helper)
     list(APPEND vexolan_e2e_cases
       cases_scores.ScoreServerTest.test_AScoreThatEntersTheTableReachesTheServerAndShowsOnTheBoard)
   endif()
+  # What the start waits for.
+  list(APPEND vexolan_e2e_cases
+    cases_startup.StartTest.test_WindowShowsAndClosesWhileTheSoundServerDoesNotAnswer
+    cases_startup.StartTest.test_WindowIconIsSetOnceTheWindowShows)
   foreach(case IN LISTS vexolan_e2e_cases)
     string(REGEX REPLACE "^[^.]+[.]" "" name ${case})
     add_test(NAME e2e.${name}
