@@ -20,3 +20,11 @@ endif()
 add_executable(frame_stats_layout ${CMAKE_CURRENT_LIST_DIR}/bench/frame_stats_layout.cpp)
 target_link_libraries(frame_stats_layout PRIVATE vexolan_ui)
 set_target_properties(frame_stats_layout PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# Reports (or stops at) the moment a program first maps a window: the
+# start-up measurements of the benchmark.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XCB_FOR_PROBE REQUIRED IMPORTED_TARGET xcb)
+add_library(map_probe MODULE ${CMAKE_CURRENT_LIST_DIR}/bench/map_probe.cpp)
+target_link_libraries(map_probe PRIVATE PkgConfig::XCB_FOR_PROBE ${CMAKE_DL_LIBS})
+set_target_properties(map_probe PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} PREFIX "lib")
