@@ -58,6 +58,11 @@ std::string ShownTime(std::int64_t ms)
     return FormatTime(ms, "%Y-%m-%d %H:%M UTC");
 }
 
+std::string ShownDate(std::int64_t ms)
+{
+    return FormatTime(ms, "%Y-%m-%d");
+}
+
 std::string IsoTime(std::int64_t ms)
 {
     return FormatTime(ms, "%Y-%m-%dT%H:%M:%SZ");
@@ -75,7 +80,7 @@ std::string BoardHtml(const Board& board, std::int64_t nowMs)
         for (const BoardEntry& entry : game.top) {
             page += "<tr><td class=\"num\">" + std::to_string(entry.rank) + "</td><td class=\"name\">"
                 + ShownName(entry.name) + "</td><td class=\"num\">" + std::to_string(entry.score)
-                + "</td><td class=\"date\">" + ShownTime(entry.reachedMs) + "</td></tr>\n";
+                + "</td><td class=\"date\">" + ShownDate(entry.reachedMs) + "</td></tr>\n";
         }
         page += "</tbody>\n</table>\n</section>\n";
     }

@@ -13,8 +13,9 @@ namespace scores {
 std::string BoardHtml(const Board& board, std::int64_t nowMs);
 std::string BoardJson(const Board& board);
 
-// A time as "2024-05-01 12:34 UTC" and as "2024-05-01T12:34:56Z".
+// A time as "2024-05-01 12:34 UTC", "2024-05-01" and "2024-05-01T12:34:56Z".
 std::string ShownTime(std::int64_t ms);
+std::string ShownDate(std::int64_t ms);
 std::string IsoTime(std::int64_t ms);
 
 }  // namespace scores

@@ -65,7 +65,8 @@ TEST(BoardHtml, ShowsRanksNamesScoresAndDatesAsTextNeverMarkup)
     EXPECT_EQ(page.find("<img"), std::string::npos);
     EXPECT_NE(page.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
     EXPECT_NE(page.find("<bdi>J\xC3\xBCrgen</bdi>"), std::string::npos);
-    EXPECT_NE(page.find("2024-05-01 12:34 UTC"), std::string::npos);
+    EXPECT_NE(page.find("<td class=\"num\">40</td><td class=\"date\">2024-05-01</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td class=\"date\">2024-05-01 12:35 UTC</td>"), std::string::npos) << "latest: the time";
     EXPECT_NE(page.find("<td class=\"num\">2</td><td class=\"name\"><bdi>\xE2\x80\xAE" "reversed</bdi>"), std::string::npos);
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_NE(page.find("name=\"viewport\""), std::string::npos);
