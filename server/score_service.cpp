@@ -77,7 +77,7 @@ Reply ScoreService::Submit(const Request& request, std::string_view query)
         const DatabasePool::Lease lease = database.Take();
         lease->Store({submission.gameId, submission.name, submission.score, clock(), AddressText(request.client)});
     } catch (const DatabaseError& error) {
-        return Unavailable(error.what());
+        return Unavailable(error.what(), "database unavailable, nothing stored");
     }
     return Text(200, "stored");
 }
@@ -89,7 +89,7 @@ Reply ScoreService::ShowBoard(bool json)
         const DatabasePool::Lease lease = database.Take();
         board = lease->ReadBoard();
     } catch (const DatabaseError& error) {
-        return Unavailable(error.what());
+        return Unavailable(error.what(), "database unavailable");
     }
     Reply reply;
     reply.headers.emplace_back("Cache-Control", "no-cache");
@@ -106,10 +106,10 @@ Reply ScoreService::ShowBoard(bool json)
     return reply;
 }
 
-Reply ScoreService::Unavailable(const std::string& cause)
+Reply ScoreService::Unavailable(const std::string& cause, const char* line)
 {
     databaseLog.Line("database unavailable: " + cause);
-    Reply reply = Text(503, "database unavailable, nothing stored");
+    Reply reply = Text(503, line);
     reply.headers.emplace_back("Retry-After", "10");
     return reply;
 }

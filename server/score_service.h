@@ -62,7 +62,7 @@ private:
 
     Reply Submit(const Request& request, std::string_view query);
     Reply ShowBoard(bool json);
-    Reply Unavailable(const std::string& cause);
+    Reply Unavailable(const std::string& cause, const char* line);
 };
 
 }  // namespace scores

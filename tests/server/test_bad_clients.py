@@ -89,6 +89,9 @@ class BadClientsTest(unittest.TestCase):
         resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 20000), hard))
         cls.folder = tempfile.TemporaryDirectory()
         env = dict(os.environ, VEXOLAN_SCORES_SUFFIX=SUFFIX)
+        # Under AddressSanitizer freed memory waits in a quarantine before it is reused, 256 MiB of it by
+        # default, which would read as growth; a small one still catches a use after a recent free.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "quarantine_size_mb=8"]))
         cls.server = subprocess.Popen(
             [SERVER, "--listen", "127.0.0.1", "--port", "0", "--db", os.path.join(cls.folder.name, "s.sqlite"),
              "--timeout", str(TIMEOUT), "--max-connections", "400", "--connections-per-address", "40",
@@ -231,7 +234,10 @@ class BadClientsTest(unittest.TestCase):
             round_of_abuse(r)
         after = rss_kib(self.server.pid)
         print(f"resident memory: {before} KiB after two rounds, {after} KiB after eight", file=sys.stderr)
-        self.assertLess(after - before, 4096, "memory grew by more than 4 MiB over six rounds")
+        # AddressSanitizer's allocator keeps caches and a quarantine of its own: more slack there.
+        sanitized = b"libasan" in subprocess.run(["ldd", SERVER], capture_output=True).stdout
+        limit_kib = 16384 if sanitized else 4096
+        self.assertLess(after - before, limit_kib, f"memory grew by more than {limit_kib} KiB over six rounds")
         self.assert_good_client_answered("after-the-rounds")
 
 

@@ -261,6 +261,12 @@ TEST_P(HttpTest, WhileTheDatabaseIsDownNothingIsStoredAndTheAnswerIs503)
     const Answer down = Send(Request([](Signed& s) { s.score = "2"; }));
     EXPECT_EQ(down.status, 503);
     EXPECT_EQ(down.body, "database unavailable, nothing stored\n");
+    if (GetParam() == Kind::postgres) {
+        // A board that cannot be read is no page: 503 as well.
+        const Answer board = Send("GET / HTTP/1.0\r\n\r\n");
+        EXPECT_EQ(board.status, 503);
+        EXPECT_EQ(board.body, "database unavailable\n");
+    }
     restore();
     EXPECT_EQ(Send(Request([](Signed& s) { s.score = "3"; })).status, 200);
     const auto rows = Rows();
