@@ -208,7 +208,8 @@ void TForm1::CreateComponents()
     Timer1->setInterval(10);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
-    meno->setFocus();
+    // The name is selected, so that typing replaces "noname".
+    meno->SetFocus();
 }
 
 QPoint TForm1::PlaceOnScreen(const QRect& available, const QSize& frame)
@@ -399,8 +400,9 @@ void TForm1::BringBackMenu()
     MPF_label->show();
     Sound_box->show();
     MPF_box->show();
-    // Enter in the name edit starts the next game at once.
-    meno->setFocus();
+    // Enter in the name edit starts the next game at once; typing
+    // replaces the name.
+    meno->SetFocus();
 }
 
 void TForm1::FormClose()

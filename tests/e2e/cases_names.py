@@ -113,3 +113,25 @@ class NamesInAnyLanguageTest(TableCase):
         lines = table_lines(game.highscore_path)
         self.assertIn(f"{saved[0][0]} ".encode() + "Čech Ľuboš".encode("utf-8"), lines)
         self.assertIn(f"{saved[1][0]} ".encode() + "Zoë 🚀🚀".encode("utf-8"), lines)
+
+
+class SelectedNameTest(TableCase):
+
+    def test_TypingReplacesTheNameAtTheStartAndAfterEveryGame(self):
+        # The name edit has its whole text selected whenever the program gives it the focus: a name typed at
+        # the start replaces "noname", and one typed after a game replaces the one before.
+        room = FULL_TABLE[:5] + [(-10, "x")] * 5
+        game = self.prepare(table_bytes(room))
+        game.launch()
+        game.wait_for_main_window()
+        game.type_text("Eva")
+        self.play_into_the_table(game)
+        game.type_text("Ida")
+        self.play_into_the_table(game)
+        self.close(game)
+        self.assertEqual(game.wait_exit(), 0)
+        names = [line.split(b" ", 1)[1] for line in table_lines(game.highscore_path)]
+        self.assertIn(b"Eva", names)
+        self.assertIn(b"Ida", names)
+        self.assertEqual(len(names), 10)
+        self.assertEqual(names.count(b"x"), 3)

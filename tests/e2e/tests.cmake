@@ -65,7 +65,8 @@ if(TARGET vexolan AND TARGET x11_helper)
     cases_table.UnreadTableTest.test_NamedPipeInTheTablesPlaceIsRefusedAtOnce
     cases_table.TwoCopiesTest.test_TwoCopiesInOneFolderBothKeepTheirNewEntries
     cases_names.PasteTest.test_PastedLineBreakKeepsOnlyTheFirstLineOfTheName
-    cases_names.NamesInAnyLanguageTest.test_SlovakAndEmojiNamesGoOutAsUtf8)
+    cases_names.NamesInAnyLanguageTest.test_SlovakAndEmojiNamesGoOutAsUtf8
+    cases_names.SelectedNameTest.test_TypingReplacesTheNameAtTheStartAndAfterEveryGame)
   foreach(case IN LISTS vexolan_e2e_table_cases)
     string(REGEX REPLACE "^[^.]+[.]" "" name ${case})
     add_test(NAME e2e.${name}

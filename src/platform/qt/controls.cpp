@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QValidator>
 
@@ -146,6 +147,28 @@ TLabeledEdit::TLabeledEdit(QWidget* parent) : QLineEdit(parent), label(new QLabe
     // validator before it is taken.
     setValidator(new SingleLineValidator(accepted, this));
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { accepted = text; });
+}
+
+void TLabeledEdit::SetFocus()
+{
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+}
+
+void TLabeledEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // A click places the caret; the window coming back to the front, or a
+    // menu closing, leaves the selection as it was.
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        break;
+    default:
+        selectAll();
+        break;
+    }
 }
 
 void TLabeledEdit::setVisible(bool visible)

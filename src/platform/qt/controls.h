@@ -49,7 +49,9 @@ private:
 // shows, hides, enables and disables together with the edit. Being a
 // single-line edit, it never holds a control character (codes below 32, and
 // 127): what is pasted, dropped or otherwise put in keeps its first line,
-// without control characters.
+// without control characters. Like the designed edit, it selects its whole
+// text when it takes the focus from the keyboard or from the program, so
+// that typing replaces it; a mouse click places the caret.
 class TLabeledEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -66,6 +68,10 @@ public:
     // the edit takes it (Enter as a carriage return).
     std::function<void(char& key)> onKeyPress;
 
+    // Takes the focus as the program gives it, the whole text selected
+    // (also when the window is not active yet and the focus comes with it).
+    void SetFocus();
+
     void setVisible(bool visible) override;
     // Puts the label back above the edit (after a change of its font or text).
     void PlaceLabel();
@@ -74,6 +80,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     QLabel* label;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,63 @@ TEST(TStaticTextLines, EachLineShowsAsUtf8OrElseAsLatin1)
     // how the UTF-8 names around it show.
     EXPECT_EQ(TStaticText::DisplayedText("       Highscores:\r9  \xC4\x8C" "ech\r8  \xE9l\xE8ve\r\n7  Zo\xC3\xAB"),
               QStringLiteral("       Highscores:\n9  \u010Cech\n8  \u00E9l\u00E8ve\n7  Zo\u00EB"));
+}
+
+struct FocusCase {
+    const char* title;
+    Qt::FocusReason reason;
+    bool selectsAll;
+};
+
+class FocusTest : public ::testing::TestWithParam<FocusCase> {};
+
+TEST_P(FocusTest, TheNameIsSelectedWhenTheEditTakesTheFocusFromTheKeyboardOrTheProgram)
+{
+    // Tab, a shortcut or the program giving the edit the focus selects
+    // the whole name, so typing replaces it; a click, the window coming
+    // back or a closed menu leave the caret where it was.
+    const FocusCase& c = GetParam();
+    QWidget window;
+    QLineEdit other(&window);
+    TLabeledEdit edit(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other.setFocus();
+    edit.setText(QStringLiteral("noname"));
+    edit.setCursorPosition(6);
+    ASSERT_FALSE(edit.hasSelectedText());
+    edit.setFocus(c.reason);
+    ASSERT_TRUE(edit.hasFocus());
+    EXPECT_EQ(edit.selectedText(), c.selectsAll ? QStringLiteral("noname") : QString());
+    QTest::keyClicks(&edit, QStringLiteral("Eva"));
+    EXPECT_EQ(edit.text(), c.selectsAll ? QStringLiteral("Eva") : QStringLiteral("nonameEva"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, FocusTest,
+                         ::testing::Values(FocusCase{"Tab", Qt::TabFocusReason, true},
+                                           FocusCase{"Backtab", Qt::BacktabFocusReason, true},
+                                           FocusCase{"Shortcut", Qt::ShortcutFocusReason, true},
+                                           FocusCase{"Program", Qt::OtherFocusReason, true},
+                                           FocusCase{"Mouse", Qt::MouseFocusReason, false},
+                                           FocusCase{"WindowActivated", Qt::ActiveWindowFocusReason, false},
+                                           FocusCase{"MenuClosed", Qt::PopupFocusReason, false}),
+                         [](const ::testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.title); });
+
+TEST(TLabeledEditControls, SetFocusSelectsTheNameEvenBeforeTheWindowIsActive)
+{
+    // At start-up the program gives the edit the focus before the window
+    // is shown; the focus then comes with the window's activation, and the
+    // name is selected all the same.
+    QWidget window;
+    TLabeledEdit edit(&window);
+    edit.setText(QStringLiteral("noname"));
+    edit.SetFocus();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(edit.hasFocus());
+    EXPECT_EQ(edit.selectedText(), QStringLiteral("noname"));
 }
 
 }  // namespace
