@@ -389,8 +389,11 @@ TEST_F(WindowTest, MenoKeyPress_LettersOnlyEditTheName)
     WriteSprites();
     WriteTable(ZeroTable());
     TForm1& w = Open();
+    // The name is selected when the window opens: typing replaces it.
     QTest::keyClicks(w.meno, "ab");
-    EXPECT_EQ(w.meno->Text(), "nonameab");
+    EXPECT_EQ(w.meno->Text(), "ab");
+    QTest::keyClicks(w.meno, "c");
+    EXPECT_EQ(w.meno->Text(), "abc");
     EXPECT_EQ(w.game, nullptr);
 }
 
