@@ -13,3 +13,9 @@ if(VEXOLAN_CLANGXX AND VEXOLAN_PKG_CONFIG)
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/fuzz/run_fuzz.sh ${VEXOLAN_CLANGXX} ${CMAKE_CURRENT_BINARY_DIR}/fuzz)
   set_tests_properties(fuzz_highscore_load PROPERTIES LABELS fuzz TIMEOUT 300)
 endif()
+
+# The empty table the build puts into the game folder.
+add_test(NAME build_empty_table
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/cmake/test_empty_table.sh ${CMAKE_COMMAND}
+    ${PROJECT_SOURCE_DIR}/cmake/empty_table.cmake)
+set_tests_properties(build_empty_table PROPERTIES LABELS unit)
