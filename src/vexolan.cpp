@@ -1,6 +1,7 @@
 // VEXOlan: a vertical space shooter in one window.
 
 #include "fighter.h"
+#include "gamepad_menu.h"
 #include "platform/qt/qt_platform.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
 
     auto form = std::make_unique<TForm1>();
     Form1 = form.get();
+    ConnectPadStart(platform.keys, *form);
     form->show();
 
     // The icon files are read (decoded) as they are added; that waits until

@@ -28,3 +28,9 @@ pkg_check_modules(XCB_FOR_PROBE REQUIRED IMPORTED_TARGET xcb)
 add_library(map_probe MODULE ${CMAKE_CURRENT_LIST_DIR}/bench/map_probe.cpp)
 target_link_libraries(map_probe PRIVATE PkgConfig::XCB_FOR_PROBE ${CMAKE_DL_LIBS})
 set_target_properties(map_probe PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} PREFIX "lib")
+
+# What reading the game controllers costs (SDL started, readings with 0 to 4 pads).
+find_package(SDL2 REQUIRED)
+add_executable(vexolan-gamepad-bench ${CMAKE_CURRENT_LIST_DIR}/bench/gamepad_bench.cpp)
+target_link_libraries(vexolan-gamepad-bench PRIVATE vexolan_ui benchmark::benchmark SDL2::SDL2)
+set_target_properties(vexolan-gamepad-bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

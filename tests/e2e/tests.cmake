@@ -43,6 +43,9 @@ if(TARGET vexolan AND TARGET x11_helper)
   list(APPEND vexolan_e2e_cases
     cases_startup.StartTest.test_WindowShowsAndClosesWhileTheSoundServerDoesNotAnswer
     cases_startup.StartTest.test_WindowIconIsSetOnceTheWindowShows)
+  # Game controllers: the program on a machine without any.
+  list(APPEND vexolan_e2e_cases
+    cases_gamepad.NoPadTest.test_WithoutPadsTheGamePrintsNothingAndStopsOnSigterm)
   foreach(case IN LISTS vexolan_e2e_cases)
     string(REGEX REPLACE "^[^.]+[.]" "" name ${case})
     add_test(NAME e2e.${name}

@@ -2,7 +2,7 @@
 
 #include "asset_names.h"
 
-QtPlatform::QtPlatform() : scope({&keyboard, &clock, &sound, &boxes})
+QtPlatform::QtPlatform() : scope({&keys, &clock, &sound, &boxes})
 {
     // Every sound the game plays is in the start-up list; decoding them now
     // keeps the first hit of a game from waiting for the decoder.

@@ -7,6 +7,8 @@ target_sources(vexolan_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/gauge_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/image_view.h
   ${CMAKE_CURRENT_LIST_DIR}/image_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/keyboard_and_pads.h
+  ${CMAKE_CURRENT_LIST_DIR}/keyboard_and_pads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/keyboard_filter.h
   ${CMAKE_CURRENT_LIST_DIR}/keyboard_filter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_boxes.h
