@@ -1,9 +1,10 @@
 #pragma once
 
 // The desktop's services put in force for the window: the keyboard filter
-// with the game controllers beside it, the monotonic clock, the wave player and the message boxes. Create it
-// after the QApplication and keep it for as long as the game runs; the
-// services installed before are back when it goes.
+// with the game controllers beside it, the monotonic clock, the wave player
+// and the message boxes. Create it after the QApplication and keep it for
+// as long as the game runs; the services installed before are back when it
+// goes.
 
 #include "platform/qt/keyboard_and_pads.h"
 #include "platform/qt/keyboard_filter.h"
