@@ -2,6 +2,7 @@
 
 #include "fighter.h"
 #include "hra/hra.h"
+#include "platform/services.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/other_x_client.h"
 #include "platform/qt/qt_platform.h"
@@ -32,6 +33,7 @@ struct TickSeen {
     double y;
     int playerShots;
     bool mute;
+    bool active;  // the application, as the game asked
 };
 
 // The game as a player meets it: the window, its real services (the keyboard filter, the
@@ -81,7 +83,7 @@ protected:
         if (!form->game)
             return;
         const Tgame& game = *form->game;
-        TickSeen seen{game.frame, game.paused, false, 0, 0, 0, mute};
+        TickSeen seen{game.frame, game.paused, false, 0, 0, 0, mute, ApplicationActive()};
         if (game.shipCount > 0 && game.ships[0]->isPlayer) {
             seen.hasPlayer = true;
             seen.x = game.ships[0]->x;
@@ -347,18 +349,21 @@ TEST_F(GamepadWindowTest, WithAnotherWindowFocusedOnlyTheFireCounts)
     pad.Release(SDL_CONTROLLER_BUTTON_X);
     ASSERT_TRUE(WaitFor([&] { return Last().playerShots == 0; }));
 
-    other.TakeFocus();
-    ASSERT_TRUE(WaitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }));
+    ASSERT_TRUE(other.TakeFocus());
+    ASSERT_TRUE(WaitFor([&] { return !Last().active; })) << "the application stayed active";
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
     pad.Press(SDL_CONTROLLER_BUTTON_START);
     pad.Press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
     pad.Press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
     std::size_t first = Ticks(10);
+    for (std::size_t i = first; i < first + 10; ++i)
+        ASSERT_FALSE(ticks[i].active) << "the application was active again at tick " << i - first;
     EXPECT_EQ(Steps(first, 10), Each(10, 0.0));
     EXPECT_FALSE(Last().paused);
-    EXPECT_TRUE(Last().hasPlayer);
+    ASSERT_TRUE(Last().hasPlayer) << "the ship was shot down meanwhile";
     pad.Press(SDL_CONTROLLER_BUTTON_A);
     first = Ticks(1);
+    EXPECT_FALSE(ticks[first].active);
     EXPECT_EQ(ticks[first].playerShots, 1) << "the pad's fire did not fire while inactive";
 }
 
@@ -367,7 +372,7 @@ TEST_F(GamepadWindowTest, WithAnotherWindowFocusedOnlyTheFireCounts)
 TEST_F(GamepadWindowTest, WithAnotherWindowFocusedStartInTheMenuDoesNothing)
 {
     OtherXClient other;
-    other.TakeFocus();
+    ASSERT_TRUE(other.TakeFocus());
     ASSERT_TRUE(WaitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }));
     pad.Press(SDL_CONTROLLER_BUTTON_START);
     QTest::qWait(300);

@@ -26,7 +26,7 @@ public:
 
     bool Connected() const { return xcb_connection_has_error(connection) == 0; }
 
-    void TakeFocus() { Focus(window); }
+    bool TakeFocus() { return Focus(window); }
 
     // Whether the server accepted the focus change.
     bool Focus(xcb_window_t target)

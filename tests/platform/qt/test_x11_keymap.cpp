@@ -122,7 +122,7 @@ protected:
 
     void Deactivate()
     {
-        other.TakeFocus();
+        ASSERT_TRUE(other.TakeFocus());
         ASSERT_TRUE(QTest::qWaitFor([] { return !Active(); }, 10000)) << "still active";
     }
 
