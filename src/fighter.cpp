@@ -7,6 +7,7 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/gauge_view.h"
 #include "platform/qt/image_view.h"
+#include "platform/qt/speed_button.h"
 #include "platform/rtl.h"
 #include "platform/services.h"
 
@@ -18,7 +19,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
-#include <QToolButton>
 
 #include <algorithm>
 #include <exception>
@@ -43,6 +43,10 @@ constexpr char helpText[] =
     "-*-*-*-*-* v.2 *-*-*-*-*-";
 
 constexpr QPoint designedPlace{306, -12};
+
+// The fixed-pitch face of the static texts takes 12 pixels a line, so that
+// the 97 pixels of the help text hold all of its eight lines.
+constexpr int staticTextLineHeight = 12;
 
 QColor ColorOf(TColor color) { return QColor(GetRValue(color), GetGValue(color), GetBValue(color)); }
 
@@ -131,14 +135,12 @@ void TForm1::CreateComponents()
     hitpointsView = new TGaugeView(hitpoints, this);
     hitpointsView->setGeometry(0, 700, 500, 25);
 
-    Start = new QToolButton(this);
+    Start = new TSpeedButton(this);
     Start->setGeometry(160, 216, 193, 33);
     Start->setText(QStringLiteral("NEW GAME"));
-    Start->setAutoRaise(true);  // flat
-    Start->setFocusPolicy(Qt::NoFocus);
     Start->setFont(FontOfHeight({QStringLiteral("SF Distant Galaxy")}, 31));
     SetColors(*Start, QPalette::ButtonText, ColorOf(green), QColor());
-    connect(Start, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(Start, &TSpeedButton::clicked, this, [this] { SpeedButton1Click(); });
 
     Sound_label = new QLabel(QStringLiteral(" sound"), this);
     Sound_label->setGeometry(184, 256, 32, 13);
@@ -152,12 +154,14 @@ void TForm1::CreateComponents()
     Help = new TStaticText(this);
     Help->setGeometry(168, 280, 177, 97);
     Help->setFont(FixedFont());
+    Help->SetLineHeight(staticTextLineHeight);
     SetColors(*Help, QPalette::WindowText, ColorOf(green), QColor());
     Help->SetText("sound");
 
     Highscore = new TStaticText(this);
     Highscore->setGeometry(168, 392, 177, 169);
     Highscore->setFont(FixedFont());
+    Highscore->SetLineHeight(staticTextLineHeight);
     SetColors(*Highscore, QPalette::WindowText, ColorOf(green), QColor());
 
     meno = new TLabeledEdit(this);

@@ -33,9 +33,9 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QTimer;
-class QToolButton;
 class TGaugeView;
 class TImageView;
+class TSpeedButton;
 class TLabeledEdit;
 class TStaticText;
 class Tgame;
@@ -73,7 +73,7 @@ public:
     TImageView* plochaView;
     TGaugeView* hitpointsView;
 
-    QToolButton* Start;
+    TSpeedButton* Start;
     QLabel* Sound_label;
     QLabel* MPF_label;
     TStaticText* Help;

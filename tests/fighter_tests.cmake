@@ -14,6 +14,7 @@ vexolan_add_qt_test(qt_platform_tests unit
   ${CMAKE_CURRENT_LIST_DIR}/platform/qt/test_keyboard_filter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform/qt/test_wave_player.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform/qt/test_views.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/platform/qt/test_speed_button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform/qt/test_controls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform/qt/test_image_view_game.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform/qt/test_message_boxes.cpp)

@@ -6,6 +6,7 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/gauge_view.h"
 #include "platform/qt/image_view.h"
+#include "platform/qt/speed_button.h"
 #include "platform/rtl.h"
 #include "window_test_support.h"
 
@@ -20,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +206,45 @@ TEST_F(WindowTest, Components_TextsFontsAndColoursAsDesigned)
     EXPECT_EQ(w.hitpoints.Progress(), 0);
     EXPECT_EQ(w.hitpointsView->BarColor(), green);
     EXPECT_EQ(w.hitpointsView->BackgroundColor(), QColor(6, 136, 86));
+}
+
+// Rows of `picture` holding anything but black, in runs: (first, last) of each.
+std::vector<std::pair<int, int>> InkRuns(const QImage& picture)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y < picture.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < picture.width() && !ink; ++x)
+            ink = (picture.pixel(x, y) & 0xFFFFFF) != 0;
+        if (!ink)
+            continue;
+        if (!runs.empty() && runs.back().second == y - 1)
+            runs.back().second = y;
+        else
+            runs.emplace_back(y, y);
+    }
+    return runs;
+}
+
+// The help text shows all eight lines, 12 pixels apart, inside its 177 x 97
+// box, in the fixed-pitch face at its designed size; the last line is whole.
+TEST_F(WindowTest, Help_AllEightLinesInsideTheBox)
+{
+    WriteTable(ZeroTable());
+    TForm1& w = Open();
+    EXPECT_EQ(w.Help->font().pixelSize(), 11);
+    EXPECT_EQ(w.Help->LineHeight(), 12);
+    const QImage box = w.grab(w.Help->geometry()).toImage();
+    ASSERT_EQ(box.size(), QSize(177, 97));
+
+    const std::vector<std::pair<int, int>> lines = InkRuns(box);
+    ASSERT_EQ(lines.size(), 8u);
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].second - lines[i - 1].second, 12) << "line " << i + 1;  // baselines 12 apart
+    // The last line ("-*-*-*-*-* v.2 *-*-*-*-*-") stands as tall as the
+    // second ("Movement           Arrows"), and the box's last row is clear.
+    EXPECT_GE(lines.back().second - lines.back().first, lines[1].second - lines[1].first - 1);
+    EXPECT_LT(lines.back().second, 96);
 }
 
 // The playfield lies under everything; the gauge, button and labels come

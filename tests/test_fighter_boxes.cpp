@@ -11,6 +11,7 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/qt/monotonic_clock.h"
+#include "platform/qt/speed_button.h"
 #include "platform/rtl.h"
 #include "window_test_support.h"
 
@@ -20,7 +21,6 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 

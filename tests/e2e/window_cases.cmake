@@ -11,7 +11,9 @@ if(TARGET vexolan AND TARGET x11_helper AND TARGET reference_box)
     cases_boxes.FailingSpriteTest.test_MissingPlayerShotSpriteOneBoxThenTheMenuAndTheWindowCloses
     cases_boxes.FailingSpriteTest.test_MissingEnemyShotSpriteOneBoxThenTheMenuAndTheWindowCloses
     cases_boxes.CloseUnderBoxTest.test_WindowManagerCloseWhileABoxIsOpenSavesAndEnds
-    cases_surface.GaugeTest.test_GaugeKeepsItsColoursInASecondGameAfterKEndedTheFirst)
+    cases_surface.GaugeTest.test_GaugeKeepsItsColoursInASecondGameAfterKEndedTheFirst
+    cases_surface.HelpTest.test_AllEightHelpLinesShowWholeInsideTheirBox
+    cases_surface.NewGameButtonTest.test_HoverShowsAThinEdgeAndThePlayfieldStaysBehindTheCaption)
   foreach(case IN LISTS vexolan_e2e_window_cases)
     string(REGEX REPLACE "^[^.]+[.]" "" name ${case})
     add_test(NAME e2e.${name}

@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QTextLayout>
 #include <QValidator>
 
 #include <algorithm>
@@ -137,6 +139,40 @@ QString TStaticText::DisplayedText(const std::string& value)
             ++start;
     }
     return shown;
+}
+
+void TStaticText::SetLineHeight(int pixels)
+{
+    lineHeight = std::max(pixels, 0);
+    update();
+}
+
+void TStaticText::paintEvent(QPaintEvent* event)
+{
+    if (lineHeight == 0) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // Laid out as the label would (left, top, broken at word boundaries to
+    // the width), each line lineHeight pixels below the one before.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect area = contentsRect();
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    int top = 0;
+    for (const QString& paragraph : text().split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font(), this);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(area.width());
+            line.setPosition(QPointF(0, top));
+            top += lineHeight;
+        }
+        layout.endLayout();
+        layout.draw(&painter, area.topLeft());
+    }
 }
 
 TLabeledEdit::TLabeledEdit(QWidget* parent) : QLineEdit(parent), label(new QLabel(parent))

@@ -41,8 +41,17 @@ public:
     // The text as it is shown, one line per line.
     static QString DisplayedText(const std::string& value);
 
+    // Pixels from one line to the next; 0 (at first) keeps the font's own
+    // line spacing. The face keeps its size either way.
+    void SetLineHeight(int pixels);
+    int LineHeight() const { return lineHeight; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     std::string stored;
+    int lineHeight = 0;
 };
 
 // An edit with its label LabelSpacing pixels above it. The label moves,

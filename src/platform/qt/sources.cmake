@@ -17,6 +17,8 @@ target_sources(vexolan_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/monotonic_clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_platform.h
   ${CMAKE_CURRENT_LIST_DIR}/qt_platform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/speed_button.h
+  ${CMAKE_CURRENT_LIST_DIR}/speed_button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wave_player.h
   ${CMAKE_CURRENT_LIST_DIR}/wave_player.cpp
   ${CMAKE_CURRENT_LIST_DIR}/x11_keymap.h
