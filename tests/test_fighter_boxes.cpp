@@ -171,9 +171,14 @@ protected:
         return s;
     }
 
-    // As if every frame so far had taken 10 ms: a short game's first frames
-    // on a busy machine must not bring the MPF message where the upload is meant.
-    void MakeFramesSteady() { form->frameTimeSum = 10 * form->frameCount; }
+    // As if the game had run ten seconds at 10 ms a frame: a short game's
+    // slow frames on a busy machine must not bring the MPF message where
+    // the upload is meant.
+    void MakeFramesSteady()
+    {
+        form->frameCount = 1000;
+        form->frameTimeSum = 10000;
+    }
 
     // Ends the game with K and runs until every box it brings is closed and the table is rebuilt.
     void EndWithK()

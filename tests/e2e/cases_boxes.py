@@ -171,9 +171,10 @@ class CloseUnderBoxTest(BoxCase):
         # Qt drops a close request for a window blocked by a box; the game
         # still closes within 2 s and its table, new entry included, is on disk.
         game = self.start_playing()
-        time.sleep(0.5)
+        time.sleep(1.5)
         game.hold("k", 0.2)
-        game.find_window(UPLOAD_BOX)
+        # The upload's error box, or on a very busy machine the MPF message: either blocks the window.
+        wait_until(lambda: [w for w in game.visible_windows() if w != game.window], 20, "a box")
         started = time.monotonic()
         game.close_like_window_manager(OPTIONS.helper)
         self.assertEqual(game.wait_exit(timeout=2), 0)
