@@ -20,3 +20,13 @@ target_compile_definitions(test_replay_scenario PRIVATE
   VEXOLAN_REPLAY_EXE="$<TARGET_FILE:vexolan-replay>"
   VEXOLAN_REPLAY_DATA="${CMAKE_CURRENT_LIST_DIR}/replay_data")
 add_dependencies(test_replay_scenario vexolan-replay)
+
+# The key script reader under libFuzzer, when clang is there to build it (the
+# script builds it apart from the rest; the reader needs nothing but itself).
+find_program(VEXOLAN_CLANGXX NAMES clang++ clang++-14)
+if(VEXOLAN_CLANGXX)
+  add_test(NAME fuzz_replay_script
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/../fuzz/run_fuzz_replay_script.sh ${VEXOLAN_CLANGXX}
+      ${CMAKE_CURRENT_BINARY_DIR}/fuzz)
+  set_tests_properties(fuzz_replay_script PROPERTIES LABELS fuzz TIMEOUT 300)
+endif()
