@@ -159,10 +159,12 @@ void Tgame::Draw(TCanvas& canvas)
         shots[i]->Draw(canvas);
     }
     // The last three digits of the score, with leading zeros, right-aligned
-    // one pixel from the edge with one pixel between digits.
+    // one pixel from the edge with one pixel between digits. A score pushed
+    // past what the scrambled number holds wraps to a negative one; its
+    // digits are drawn without the sign, never from outside the ten sprites.
     std::int32_t v = score->GetValue();
     for (int k = 1; k <= 3; ++k) {
-        const TBitmap& digit = *digits[v % 10];
+        const TBitmap& digit = *digits[v < 0 ? -(v % 10) : v % 10];
         canvas.Draw(width - k * digit.Width() - k, 1, digit);
         v /= 10;
     }

@@ -225,7 +225,8 @@ TEST_F(GameTest, Draw_ScoreDigits)
     NewGame();
     game->ships[0].reset();
     game->shipCount = 0;
-    for (const Case& c : {Case{7, 0, 0, 7}, Case{1234, 2, 3, 4}, Case{0, 0, 0, 0}, Case{590, 5, 9, 0}}) {
+    for (const Case& c : {Case{7, 0, 0, 7}, Case{1234, 2, 3, 4}, Case{0, 0, 0, 0}, Case{590, 5, 9, 0},
+                          Case{-311684, 6, 8, 4}, Case{-7, 0, 0, 7}}) {
         game->score->SetValue(c.score);
         game->Draw(image.Canvas());
         const QImage& picture = image.Picture();
