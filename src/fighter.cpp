@@ -347,13 +347,17 @@ void TForm1::MeasureFrame()
 
 void TForm1::StepGame()
 {
-    if (game->Tick(plocha, hitpoints) == Tgame::PlayerDied) {
-        BringBackMenu();
-        // The end of the game may open a box; it runs right after this
-        // event, judged by the figures of this moment.
-        unfinishedEnds.push_back({game->score->GetValue(), meno->Text(), frameTimeSum, frameCount});
-        Later(this, [this] { FinishGame(); });
-    }
+    if (game->Tick(plocha, hitpoints) == Tgame::PlayerDied)
+        EndGame();
+}
+
+void TForm1::EndGame()
+{
+    BringBackMenu();
+    // The end of the game may open a box; it runs right after this event,
+    // judged by the figures of this moment.
+    unfinishedEnds.push_back({game->score->GetValue(), meno->Text(), frameTimeSum, frameCount});
+    Later(this, [this] { FinishGame(); });
 }
 
 void TForm1::FinishGame()
@@ -384,12 +388,13 @@ void TForm1::TimerFailed(const std::string& message)
 void TForm1::AbandonGame()
 {
     // The failure came back after its box, so it would keep coming back.
-    // The game is given up without a second box: the timer leaves it alone
-    // and the menu comes back, so that the player can start again or close.
-    // Its score, made in a broken game, is not entered.
-    game.reset();
+    // The game is given up without a second box and the timer leaves it
+    // alone from now on. A game still being played ends as if the ship had
+    // been lost: the menu comes back and its score counts like any other,
+    // so the player loses nothing and can start again or close.
     if (Start->isHidden())
-        BringBackMenu();
+        EndGame();
+    game.reset();
 }
 
 void TForm1::BringBackMenu()

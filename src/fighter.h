@@ -114,6 +114,9 @@ private:
     void CreateComponents();
     void MeasureFrame();
     void StepGame();
+    // The player's game is over: the menu comes back and the end of the
+    // game (table, submission) follows from the event loop.
+    void EndGame();
     void BringBackMenu();
     void FinishGame();
     void TimerFailed(const std::string& message);

@@ -303,39 +303,52 @@ TEST_F(BoxesTest, FailureUnderTheEndsBox_OwnBoxOnTop_RepeatGivesTheGameUp)
 
 // A shot sprite missing: the first failure shows its box, and the game
 // stands still behind it while the frames count. The failure comes back
-// (autofire: at the first step after the box), so the game is given up and
-// the menu comes back: one box, and the player can start again.
-TEST_F(BoxesTest, FailureEveryTick_OneBoxThenTheMenu)
+// (autofire: at the first step after the box), so the game ends there
+// without a second error box: the menu comes back and the score counts as
+// that of any game that ended. Here it enters the table, so the upload's
+// box follows, for want of settings; the player can start again.
+TEST_F(BoxesTest, FailureEveryTick_OneBoxThenTheGameEnds)
 {
     TForm1& w = OpenAndStart();
+    MakeFramesSteady();
     QFile::remove(asset::playerShot);  // autofire is on: the first volley fails
-    ASSERT_TRUE(RunUntil([&] { return !watcher.seen.empty() && watcher.AllClosed(); }));
+    ASSERT_TRUE(RunUntil([&] { return watcher.seen.size() == 2 && watcher.AllClosed(); }));
     ASSERT_TRUE(RunUntil([&] { return Now().menuShown; }, 5));
     Run(300);
 
-    ASSERT_EQ(watcher.seen.size(), 1u);
+    ASSERT_EQ(watcher.seen.size(), 2u);
     const BoxWatcher::Seen& error = watcher.seen[0];
     EXPECT_EQ(error.text, "Cannot open file simple2.bmp.");
     EXPECT_EQ(error.closing.gameFrame, error.opened.gameFrame);
     EXPECT_GE(error.closing.frameCount, error.opened.frameCount + 5) << "the frames count behind the box";
     EXPECT_FALSE(error.opened.menuShown);
+    EXPECT_EQ(watcher.seen[1].text, "Error uploading score");
+    EXPECT_TRUE(watcher.seen[1].opened.menuShown);
     EXPECT_EQ(w.game, nullptr);
     EXPECT_TRUE(w.Start->isEnabled());
     EXPECT_EQ(w.focusWidget(), w.meno);
+    EXPECT_NE(w.Highscore->Text().find("\r0  noname"), std::string::npos) << "the score of the given-up game counts";
 
-    // NEW GAME starts again, and the same failure gets its box again.
+    // NEW GAME starts again, and the same failure gets its box again; the
+    // score 0 no longer beats the last entry, so that is the only box.
     QTest::mouseClick(w.Start, Qt::LeftButton);
     EXPECT_NE(w.game, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return watcher.seen.size() == 2 && watcher.AllClosed() && Now().menuShown; }));
+    ASSERT_TRUE(RunUntil([&] { return watcher.seen.size() == 3 && watcher.AllClosed() && Now().menuShown; }));
+    Run(300);
+    EXPECT_EQ(watcher.seen.size(), 3u);
 }
 
 // A failure that does not come back after its box leaves the game running,
-// until it does come back.
+// until it does come back; the game then ends as if the ship were lost.
 TEST_F(BoxesTest, FailureOnce_GameGoesOnUntilItComesBack)
 {
     TForm1& w = OpenAndStart();
+    MakeFramesSteady();
     QFile::remove(asset::playerShot);
-    watcher.onOpen = [](std::size_t) { window_test::WriteSprite(asset::playerShot, 4, 8, qRgb(0, 0, 0)); };
+    watcher.onOpen = [](std::size_t index) {
+        if (index == 0)
+            window_test::WriteSprite(asset::playerShot, 4, 8, qRgb(0, 0, 0));
+    };
     ASSERT_TRUE(RunUntil([&] { return !watcher.seen.empty() && watcher.AllClosed(); }));
     const std::int64_t frame = w.game->frame;
     Run(200);
@@ -346,8 +359,10 @@ TEST_F(BoxesTest, FailureOnce_GameGoesOnUntilItComesBack)
     QFile::remove(asset::playerShot);
     ASSERT_TRUE(RunUntil([&] { return Now().menuShown; }, 5));
     EXPECT_EQ(w.game, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return watcher.seen.size() == 2 && watcher.AllClosed(); }));
     Run(200);
-    EXPECT_EQ(watcher.seen.size(), 1u);
+    ASSERT_EQ(watcher.seen.size(), 2u);
+    EXPECT_EQ(watcher.seen[1].text, "Error uploading score");
 }
 
 // ---- Closing under a box ----
