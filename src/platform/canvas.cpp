@@ -22,14 +22,14 @@ void TCanvas::Draw(int left, int top, const TBitmap& bitmap)
     if (source.isNull())
         return;
     const QRect placed(left, top, source.width(), source.height());
-    if (!placed.intersects(target.rect()))
+    if (!placed.intersects(QRect(QPoint(), size)))
         return;
 
     Step step{source, {left, top}, bitmap.Transparent()};
     if (!step.transparent && FullWidth(step)) {
         // What an opaque bitmap covers, alone or with the opaque band
         // drawn just before it, no longer shows.
-        if (placed.top() <= 0 && placed.bottom() >= target.height() - 1) {
+        if (placed.top() <= 0 && placed.bottom() >= size.height() - 1) {
             steps.clear();
             targetCovered = true;
         } else if (!steps.empty() && !steps.back().transparent && FullWidth(steps.back())
@@ -45,6 +45,10 @@ void TCanvas::Draw(int left, int top, const TBitmap& bitmap)
 
 QImage& TCanvas::Target()
 {
+    if (target.isNull()) {
+        target = QImage(size, QImage::Format_RGB32);
+        target.fill(Qt::black);
+    }
     for (const Step& step : steps)
         Apply(step);
     steps.clear();
@@ -54,13 +58,16 @@ QImage& TCanvas::Target()
 
 void TCanvas::PaintOn(QPainter& painter, const QRect& area) const
 {
-    const QRect shown = area & target.rect();
+    const QRect shown = area & QRect(QPoint(), size);
     if (shown.isEmpty())
         return;
     const QPainter::CompositionMode mode = painter.compositionMode();
     if (!targetCovered) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(shown.topLeft(), target, shown);
+        if (target.isNull())
+            painter.fillRect(shown, Qt::black);
+        else
+            painter.drawImage(shown.topLeft(), target, shown);
     }
     for (const Step& step : steps) {
         const QRect part = shown & QRect(step.at, step.picture.size());
@@ -106,18 +113,18 @@ void TCanvas::Apply(const Step& step)
 
 bool TCanvas::FullWidth(const Step& step) const
 {
-    return step.at.x() <= 0 && step.at.x() + step.picture.width() >= target.width();
+    return step.at.x() <= 0 && step.at.x() + step.picture.width() >= size.width();
 }
 
 bool TCanvas::CoversAllRows(const Step& first, const Step& second) const
 {
     // Two bands of rows, clipped to the picture, that meet or overlap and
     // reach from its first row to its last.
-    const int top1 = std::max(first.at.y(), 0), end1 = std::min(first.at.y() + first.picture.height(), target.height());
-    const int top2 = std::max(second.at.y(), 0), end2 = std::min(second.at.y() + second.picture.height(), target.height());
+    const int top1 = std::max(first.at.y(), 0), end1 = std::min(first.at.y() + first.picture.height(), size.height());
+    const int top2 = std::max(second.at.y(), 0), end2 = std::min(second.at.y() + second.picture.height(), size.height());
     const int upperTop = std::min(top1, top2);
     const int upperEnd = top1 <= top2 ? end1 : end2;
     const int lowerTop = top1 <= top2 ? top2 : top1;
     const int lowerEnd = top1 <= top2 ? end2 : end1;
-    return upperTop == 0 && lowerTop <= upperEnd && std::max(upperEnd, lowerEnd) >= target.height();
+    return upperTop == 0 && lowerTop <= upperEnd && std::max(upperEnd, lowerEnd) >= size.height();
 }

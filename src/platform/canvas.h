@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 
 #include <vector>
 
@@ -22,7 +23,13 @@ class TBitmap;
 
 class TCanvas {
 public:
-    explicit TCanvas(QImage& target) : target(target) {}
+    // A black RGB32 surface of this size. Its pixels are made only when they
+    // are first needed: a window that shows the steps themselves never
+    // needs them.
+    TCanvas(int width, int height) : size(width, height) {}
+
+    int Width() const { return size.width(); }
+    int Height() const { return size.height(); }
 
     void Draw(int left, int top, const TBitmap& bitmap);
 
@@ -47,7 +54,8 @@ private:
     bool CoversAllRows(const Step& first, const Step& second) const;
     bool FullWidth(const Step& step) const;
 
-    QImage& target;
+    QSize size;
+    QImage target;  // null until first needed, black then
     std::vector<Step> steps;
     bool targetCovered = false;  // the steps hide every pixel of the target
 };

@@ -1,9 +1,6 @@
 #include "platform/image.h"
 
-TImage::TImage(int width, int height) : picture(width, height, QImage::Format_RGB32)
-{
-    picture.fill(Qt::black);
-}
+TImage::TImage(int width, int height) : canvas(width, height) {}
 
 void TImage::Repaint()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The playfield picture: an off-screen RGB32 image the game draws on, and a
-// repaint request the window answers by showing it.
+// The playfield picture: an off-screen RGB32 image the game draws on (black
+// to begin with), and a repaint request the window answers by showing it.
 
 #include "platform/canvas.h"
 
@@ -13,8 +13,8 @@ class TImage {
 public:
     TImage(int width, int height);
 
-    int Width() const { return picture.width(); }
-    int Height() const { return picture.height(); }
+    int Width() const { return canvas.Width(); }
+    int Height() const { return canvas.Height(); }
     TCanvas& Canvas() { return canvas; }
     // The picture with everything drawn on it so far.
     const QImage& Picture() const { return canvas.Target(); }
@@ -25,8 +25,7 @@ public:
     void SetRepaintHandler(std::function<void()> handler) { onRepaint = std::move(handler); }
 
 private:
-    QImage picture;
-    mutable TCanvas canvas{picture};  // carries out its drawing when the picture is read
+    mutable TCanvas canvas;  // carries out its drawing when the picture is read
     std::function<void()> onRepaint;
     int repaints = 0;
 };

@@ -163,4 +163,22 @@ TEST_F(CanvasFiles, ScrollingBackgroundKeepsTheStepsFew)
     EXPECT_EQ(image.Canvas().PendingSteps(), 12u);
 }
 
+// A picture nothing was drawn on yet is black, painted or read.
+TEST(Canvas, UntouchedPictureIsBlack)
+{
+    TImage image(width, height);
+    QImage painted(width, height, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::green);
+    {
+        QPainter painter(&painted);
+        image.Canvas().PaintOn(painter, QRect(0, 0, width, height));
+    }
+    QImage black(width, height, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    EXPECT_EQ(painted.convertToFormat(QImage::Format_RGB32), black);
+    EXPECT_EQ(image.Picture(), black);
+    EXPECT_EQ(image.Width(), width);
+    EXPECT_EQ(image.Height(), height);
+}
+
 }  // namespace
