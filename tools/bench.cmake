@@ -34,3 +34,9 @@ find_package(SDL2 REQUIRED)
 add_executable(vexolan-gamepad-bench ${CMAKE_CURRENT_LIST_DIR}/bench/gamepad_bench.cpp)
 target_link_libraries(vexolan-gamepad-bench PRIVATE vexolan_ui benchmark::benchmark SDL2::SDL2)
 set_target_properties(vexolan-gamepad-bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# A program that only runs the game's 10 ms timer: how late the machine lets
+# a timer run, beside the window benchmark's longest frame.
+add_executable(timer_jitter ${CMAKE_CURRENT_LIST_DIR}/bench/timer_jitter.cpp)
+target_link_libraries(timer_jitter PRIVATE Qt6::Core)
+set_target_properties(timer_jitter PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -13,6 +13,10 @@
 - Resident memory: VmRSS at the end of the play and the peak VmHWM.
 - Sound on against sound off: the same play once with sound on and once
   with S pressed at the start; with the process's CPU time for each.
+- Beside each play, timer_jitter runs a bare 10 ms timer and reports its
+  longest gap, and the game's main thread's time spent ready to run but
+  waiting for a CPU is read from /proc: a long frame on a busy machine is
+  the scheduler's when the control sees gaps as long.
 
 Reads /proc/PID/mem of a child process, so it runs as root (or with
 ptrace permission). Prints a Markdown table.
@@ -98,6 +102,12 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def run_queue_wait(pid):
+    """Seconds the main thread has spent ready to run but waiting for a CPU."""
+    with open(f"/proc/{pid}/task/{pid}/schedstat") as schedstat:
+        return int(schedstat.read().split()[1]) / 1e9
+
+
 def measure_start(screen, build, runs):
     times = []
     for _ in range(runs):
@@ -133,9 +143,14 @@ def measure_play(screen, build, seconds, sound_on):
         time.sleep(2)
         stats.clear()
         cpu_before = cpu_seconds(game.process.pid)
+        waited_before = run_queue_wait(game.process.pid)
+        control = subprocess.Popen([os.path.join(build, "timer_jitter"), str(int(seconds))],
+                                   stdout=subprocess.PIPE, text=True)
         time.sleep(seconds)
         total, count, longest = stats.read()
         cpu = cpu_seconds(game.process.pid) - cpu_before
+        waited = run_queue_wait(game.process.pid) - waited_before
+        control_longest, control_over_20, _ = (int(v) for v in control.communicate(timeout=60)[0].split())
         result = {
             "mean_ms": total / count if count else float("nan"),
             "frames": count,
@@ -143,6 +158,9 @@ def measure_play(screen, build, seconds, sound_on):
             "rss_mb": proc_status(game.process.pid, "VmRSS") / 1024,
             "peak_rss_mb": proc_status(game.process.pid, "VmHWM") / 1024,
             "cpu_percent": 100 * cpu / seconds,
+            "waited_ms_per_s": 1000 * waited / seconds,
+            "control_max_ms": control_longest,
+            "control_over_20": control_over_20,
             "game_over": game.menu_shown(),
         }
         return result
@@ -170,11 +188,15 @@ def main():
           f"median {statistics.median(starts):.0f} ms, min {min(starts):.0f} ms, max {max(starts):.0f} ms")
     print()
     print(f"| {options.seconds:.0f} s of play | mean frame (ms) | frames | longest frame (ms) | "
+          "control timer: longest gap (ms), gaps over 20 ms | main thread waiting for a CPU (ms/s) | "
           "RSS (MB) | peak RSS (MB) | CPU | game over at the end |")
-    print("|---|---|---|---|---|---|---|---|")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     for label, r in plays.items():
-        print(f"| {label} | {r['mean_ms']:.3f} | {r['frames']} | {r['max_ms']} | {r['rss_mb']:.1f} | "
+        print(f"| {label} | {r['mean_ms']:.3f} | {r['frames']} | {r['max_ms']} | "
+              f"{r['control_max_ms']}, {r['control_over_20']} | {r['waited_ms_per_s']:.1f} | {r['rss_mb']:.1f} | "
               f"{r['peak_rss_mb']:.1f} | {r['cpu_percent']:.1f} % | {'yes' if r['game_over'] else 'no'} |")
+    print("(The control timer is timer_jitter, a program that runs only a 10 ms timer, beside the game at the "
+          "same time: a long gap there is the machine's, not the game's.)")
 
 
 if __name__ == "__main__":
