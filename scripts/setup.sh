@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev
   libssl-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
-  xvfb xdotool x11-utils x11-xserver-utils imagemagick python3 libx11-dev libxcb1-dev xclip
+  xvfb xdotool x11-utils x11-xserver-utils imagemagick python3 libx11-dev libxcb1-dev libxcb-shm0-dev xclip
   libsdl2-dev
   desktop-file-utils appstream
   clang libclang-rt-14-dev

@@ -7,29 +7,42 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
+#include <vector>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QtPlatform platform;
 
+    // The icon files are decoded on a thread of their own while the window
+    // is made, and given to the window once it is on the screen.
+    auto iconImages = std::async(std::launch::async, [] {
+        std::vector<QImage> images;
+        for (const char* iconFile : {"vexolan-64.png", "vexolan.png"}) {
+            if (QFileInfo::exists(QString::fromLatin1(iconFile)))
+                images.emplace_back(QString::fromLatin1(iconFile));
+        }
+        return images;
+    });
+
     auto form = std::make_unique<TForm1>();
     Form1 = form.get();
     ConnectPadStart(platform.keys, *form);
     form->show();
 
-    // The icon files are read (decoded) as they are added; that waits until
-    // the window is on the screen.
-    QTimer::singleShot(0, &application, [] {
+    QTimer::singleShot(0, &application, [&iconImages] {
         QIcon icon;
-        for (const char* iconFile : {"vexolan-64.png", "vexolan.png"}) {
-            if (QFileInfo::exists(QString::fromLatin1(iconFile)))
-                icon.addFile(QString::fromLatin1(iconFile));
+        for (const QImage& image : iconImages.get()) {
+            if (!image.isNull())
+                icon.addPixmap(QPixmap::fromImage(image));
         }
         if (!icon.isNull())
             QApplication::setWindowIcon(icon);

@@ -4,11 +4,15 @@
 //
 // When the program first asks the X server to map a window (xcb_map_window),
 // it prints to standard error "map_probe: PID mapped after MS ms wall, CPU_MS ms
-// CPU", counted from the start of the process, CPU of all its threads. With
-// MAP_PROBE_EXIT=1 the program ends right there (exit status 0), so that a run
-// under valgrind counts exactly the work done from exec to the map request.
+// CPU", counted from the start of the process, CPU of all its threads; and
+// "map_probe: PID painted after ..." when it first sends a picture through
+// shared memory (xcb_shm_put_image, how Qt shows a painted window). With
+// MAP_PROBE_EXIT=mapped or MAP_PROBE_EXIT=painted the program ends right there (exit
+// status 0), so that a run under valgrind counts exactly the work done from
+// exec to that moment.
 
 #include <dlfcn.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <unistd.h>
@@ -46,6 +50,21 @@ double SecondsSinceStart(double* cpu)
 
 }  // namespace
 
+namespace {
+
+void Report(const char* what)
+{
+    double cpu = 0;
+    const double wall = SecondsSinceStart(&cpu);
+    std::fprintf(stderr, "map_probe: %d %s after %.1f ms wall, %.1f ms CPU\n", static_cast<int>(getpid()), what,
+                 wall * 1000, cpu * 1000);
+    const char* leave = std::getenv("MAP_PROBE_EXIT");
+    if (leave && std::strcmp(leave, what) == 0)
+        _exit(0);
+}
+
+}  // namespace
+
 extern "C" xcb_void_cookie_t xcb_map_window(xcb_connection_t* connection, xcb_window_t window)
 {
     using MapWindow = xcb_void_cookie_t (*)(xcb_connection_t*, xcb_window_t);
@@ -53,13 +72,26 @@ extern "C" xcb_void_cookie_t xcb_map_window(xcb_connection_t* connection, xcb_wi
     const auto real = reinterpret_cast<MapWindow>(dlsym(RTLD_NEXT, "xcb_map_window"));
     if (!reported) {
         reported = true;
-        double cpu = 0;
-        const double wall = SecondsSinceStart(&cpu);
-        std::fprintf(stderr, "map_probe: %d mapped after %.1f ms wall, %.1f ms CPU\n", static_cast<int>(getpid()),
-                     wall * 1000, cpu * 1000);
-        const char* leave = std::getenv("MAP_PROBE_EXIT");
-        if (leave && std::strcmp(leave, "1") == 0)
-            _exit(0);
+        Report("mapped");
     }
     return real(connection, window);
+}
+
+extern "C" xcb_void_cookie_t xcb_shm_put_image(xcb_connection_t* connection, xcb_drawable_t drawable,
+                                               xcb_gcontext_t gc, uint16_t totalWidth, uint16_t totalHeight,
+                                               uint16_t srcX, uint16_t srcY, uint16_t srcWidth, uint16_t srcHeight,
+                                               int16_t dstX, int16_t dstY, uint8_t depth, uint8_t format,
+                                               uint8_t sendEvent, xcb_shm_seg_t shmseg, uint32_t offset)
+{
+    using PutImage = xcb_void_cookie_t (*)(xcb_connection_t*, xcb_drawable_t, xcb_gcontext_t, uint16_t, uint16_t,
+                                           uint16_t, uint16_t, uint16_t, uint16_t, int16_t, int16_t, uint8_t, uint8_t,
+                                           uint8_t, xcb_shm_seg_t, uint32_t);
+    static bool reported = false;
+    const auto real = reinterpret_cast<PutImage>(dlsym(RTLD_NEXT, "xcb_shm_put_image"));
+    if (!reported) {
+        reported = true;
+        Report("painted");
+    }
+    return real(connection, drawable, gc, totalWidth, totalHeight, srcX, srcY, srcWidth, srcHeight, dstX, dstY, depth,
+                format, sendEvent, shmseg, offset);
 }

@@ -106,7 +106,7 @@ def starts(options, play_dir):
             game = subprocess.Popen([os.path.join(options.build, "vexolan")], cwd=play_dir, env=env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
             line = ""
-            while "map_probe:" not in line:
+            while not ("map_probe:" in line and " mapped " in line):
                 line = game.stderr.readline()
                 if not line:
                     break
