@@ -46,7 +46,7 @@ export PULSE_SERVER=unix:$pulse_dir/native
 
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --parallel "$(nproc)" \
-  --target vexolan vexolan-bench vexolan-replay x11_helper frame_stats_layout assets map_probe timer_jitter
+  --target vexolan vexolan-bench vexolan-replay x11_helper frame_stats_layout assets map_probe timer_jitter bare_qt_window bare_shm_window
 
 echo "== One game step with drawing (vexolan-bench) =="
 "$build/vexolan-bench" 2>&1 | grep -v PulseAudioService

@@ -40,3 +40,14 @@ set_target_properties(vexolan-gamepad-bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY 
 add_executable(timer_jitter ${CMAKE_CURRENT_LIST_DIR}/bench/timer_jitter.cpp)
 target_link_libraries(timer_jitter PRIVATE Qt6::Core)
 set_target_properties(timer_jitter PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# The floor under the cost of showing frames: a bare Qt window and a bare
+# X11 shared-memory window, each showing a scrolling 500 x 700 picture at
+# 100 frames a second, measured beside the game by the side-by-side step.
+add_executable(bare_qt_window ${CMAKE_CURRENT_LIST_DIR}/bench/bare_windows.cpp)
+target_compile_definitions(bare_qt_window PRIVATE BARE_QT)
+target_link_libraries(bare_qt_window PRIVATE Qt6::Widgets)
+pkg_check_modules(XCB_SHM_FOR_BARE REQUIRED IMPORTED_TARGET xcb xcb-shm)
+add_executable(bare_shm_window ${CMAKE_CURRENT_LIST_DIR}/bench/bare_windows.cpp)
+target_link_libraries(bare_shm_window PRIVATE PkgConfig::XCB_SHM_FOR_BARE)
+set_target_properties(bare_qt_window bare_shm_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

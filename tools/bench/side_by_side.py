@@ -14,6 +14,10 @@ the median over the repeats of the time from start to its window mapped,
 its CPU use and the X server's in driven play, their sum, and the peak
 resident memory.
 
+Beside them, as a floor, two programs that only show a scrolling 500 x 700
+picture 100 times a second: a bare Qt window and a bare X11 shared-memory
+window (bare_windows.cpp).
+
 Then, for this game alone, --starts starts with libmap_probe.so preloaded:
 the time from exec to the map request and the CPU used by then, which the
 script's figure adds the X server's answer and its polling to.
@@ -34,7 +38,8 @@ import xharness  # noqa: E402
 
 FULL_TABLE = b"".join(b"1000 bench\r\n" for _ in range(10))
 PEER_NAMES = {"chromium-bsu": "Chromium B.S.U.", "xgalaga++": "XGalaga++", "kobodeluxe": "Kobo Deluxe",
-              "vexolan": "VEXOlan"}
+              "vexolan": "VEXOlan", "bare-qt": "(floor) a bare Qt window, 500 × 700 at 100 frames/s",
+              "bare-shm": "(floor) a bare X11 shared-memory window, 500 × 700 at 100 frames/s"}
 
 
 def game_folder(build):
@@ -68,8 +73,14 @@ def side_by_side(options, play_dir):
     out = tempfile.mkdtemp(prefix="vexolan-peers-")
     spec = (f"vexolan|cd {play_dir} && exec {os.path.join(options.build, 'vexolan')}|pid|key:Return sleep:1|none|"
             "Left|Right|hold|Return|")
+    # Two programs that only show a scrolling 500 x 700 picture 100 times a
+    # second, with Qt and without any toolkit: the floor under the game.
+    floors = [f"bare-qt|exec {os.path.join(options.build, 'bare_qt_window')}|pid|sleep:0.1|none|Left|Right|hold||",
+              f"bare-shm|exec {os.path.join(options.build, 'bare_shm_window')}|pid|sleep:0.1|none|Left|Right|hold||"]
     command = ["bash", options.peer_measure, "-d", str(options.play), "-r", str(options.repeats), "-o", out,
                "--add", spec]
+    for floor in floors:
+        command += ["--add", floor]
     run = subprocess.run(command, capture_output=True, text=True)
     sys.stderr.write(run.stderr)
     print("Raw rows of peer_measure.sh (every run):")
