@@ -3,7 +3,8 @@
 // Where accepted submissions are kept: one SQLite file by default, or a
 // PostgreSQL database named by a postgresql:// URL, for a league that runs
 // several servers on one database. Both hold the same schema and run the
-// same queries (sql.h), with bound parameters only.
+// same queries (sql.h) in the same steps (sql_database.h), with bound
+// parameters only.
 //
 // A Database is one connection, used by one thread at a time. Store returns
 // only once the submission is committed, so a score that was acknowledged

@@ -1,11 +1,9 @@
-#include "database.h"
+#include "sql_database.h"
 
 #include "sql.h"
-#include "sql_parameter.h"
 
 #include <sqlite3.h>
 
-#include <functional>
 #include <map>
 #include <mutex>
 
@@ -15,9 +13,35 @@ namespace {
 
 std::mutex writerMutex;
 
+// The row a stepped statement stands on.
+class SqliteRow final : public SqlRow {
+public:
+    explicit SqliteRow(sqlite3_stmt* statement) : statement(statement) {}
+
+    std::string Bytes(int column) const override
+    {
+        const void* data = sqlite3_column_blob(statement, column);
+        const int size = sqlite3_column_bytes(statement, column);
+        return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
+    }
+
+    std::string Text(int column) const override
+    {
+        const unsigned char* data = sqlite3_column_text(statement, column);
+        const int size = sqlite3_column_bytes(statement, column);
+        return data ? std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
+    }
+
+    std::int32_t Int32(int column) const override { return sqlite3_column_int(statement, column); }
+    std::int64_t Int64(int column) const override { return sqlite3_column_int64(statement, column); }
+
+private:
+    sqlite3_stmt* statement;
+};
+
 // One SQLite connection: WAL, so that readers never wait for the writer,
 // and a full sync at each commit, so that a commit survives a power cut.
-class SqliteDatabase : public Database {
+class SqliteDatabase final : public SqlDatabase {
 public:
     SqliteDatabase(const std::string& file, const DatabaseOptions& options) : file(file)
     {
@@ -31,7 +55,7 @@ public:
         sqlite3_busy_timeout(db, static_cast<int>(options.waitLimit.count()));
         try {
             std::string mode;
-            Query("PRAGMA journal_mode=WAL", {}, [&](sqlite3_stmt* row) { mode = Text(row, 0); });
+            Query("PRAGMA journal_mode=WAL", {}, [&](const SqlRow& row) { mode = row.Text(0); });
             if (mode != "wal")
                 throw DatabaseError("the SQLite file " + file + " cannot be put in WAL mode");
             Execute("PRAGMA synchronous=FULL");
@@ -47,114 +71,21 @@ public:
 
     ~SqliteDatabase() override { Close(); }
 
-    void Store(const StoredSubmission& submission) override
+    std::string Description() const override { return "SQLite file " + file; }
+
+protected:
+    void InWriteTransaction(const Steps& steps) override
     {
         // SQLite takes one writer at a time. The server's own threads queue
         // here rather than in SQLite's busy wait, which sleeps in growing
         // steps; other processes on the same file still meet the busy wait.
         const std::lock_guard oneWriter(writerMutex);
-        InTransaction(sql::sqlite.beginWrite, [&] {
-            Query(sql::insertSubmission,
-                  {sql::Parameter::Bytes(submission.gameId), sql::Parameter::Bytes(submission.name),
-                   sql::Parameter::Integer(submission.score), sql::Parameter::Integer(submission.receivedMs),
-                   sql::Parameter::Text(submission.client)});
-            Query(sql::updateBest,
-                  {sql::Parameter::Bytes(submission.gameId), sql::Parameter::Bytes(submission.name),
-                   sql::Parameter::Integer(submission.score), sql::Parameter::Integer(submission.receivedMs)});
-        });
+        InTransaction(sql::sqlite.beginWrite, steps);
     }
 
-    Board ReadBoard() override
-    {
-        Board board;
-        InTransaction("BEGIN", [&] {
-            std::vector<std::string> ids;
-            Query(sql::boardGames, {sql::Parameter::Integer(boardGames + 1)},
-                  [&](sqlite3_stmt* row) { ids.push_back(Bytes(row, 0)); });
-            board.moreGames = ids.size() > boardGames;
-            ids.resize(std::min(ids.size(), boardGames));
-            for (const std::string& id : ids) {
-                GameBoard game{id, {}};
-                Query(sql::boardTop, {sql::Parameter::Bytes(id), sql::Parameter::Integer(boardNamesPerGame)},
-                      [&](sqlite3_stmt* row) {
-                          game.top.push_back({0, Bytes(row, 0), sqlite3_column_int(row, 1), sqlite3_column_int64(row, 2)});
-                      });
-                AssignRanks(game.top);
-                board.games.push_back(std::move(game));
-            }
-            Query(sql::latest, {sql::Parameter::Integer(boardLatest)}, [&](sqlite3_stmt* row) {
-                board.latest.push_back({Bytes(row, 0), Bytes(row, 1), sqlite3_column_int(row, 2),
-                                        sqlite3_column_int64(row, 3)});
-            });
-        });
-        return board;
-    }
+    void InReadTransaction(const Steps& steps) override { InTransaction("BEGIN", steps); }
 
-    std::vector<StoredSubmission> Submissions(const std::string& gameId) override
-    {
-        std::vector<StoredSubmission> rows;
-        Query(sql::submissionsOfGame, {sql::Parameter::Bytes(gameId)}, [&](sqlite3_stmt* row) {
-            rows.push_back({Bytes(row, 0), Bytes(row, 1), sqlite3_column_int(row, 2), sqlite3_column_int64(row, 3),
-                            Text(row, 4)});
-        });
-        return rows;
-    }
-
-    std::string Description() const override { return "SQLite file " + file; }
-
-private:
-    using Row = std::function<void(sqlite3_stmt*)>;
-
-    sqlite3* db = nullptr;
-    std::string file;
-    std::map<std::string, sqlite3_stmt*> statements;  // prepared once per connection
-
-    void Close()
-    {
-        for (auto& [text, statement] : statements)
-            sqlite3_finalize(statement);
-        statements.clear();
-        sqlite3_close(db);
-        db = nullptr;
-    }
-
-    [[noreturn]] void Fail(const std::string& what) const
-    {
-        throw DatabaseError("SQLite file " + file + ": " + what + ": " + sqlite3_errmsg(db));
-    }
-
-    void Execute(const std::string& statement)
-    {
-        if (sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            Fail("cannot run " + statement.substr(0, statement.find(' ', 7)));
-    }
-
-    template <typename Steps>
-    void InTransaction(const char* begin, Steps steps)
-    {
-        Execute(begin);
-        try {
-            steps();
-            Execute("COMMIT");
-        } catch (...) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
-    }
-
-    sqlite3_stmt* Prepared(const std::string& text)
-    {
-        auto found = statements.find(text);
-        if (found != statements.end())
-            return found->second;
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, text.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-            Fail("cannot prepare a query");
-        statements.emplace(text, statement);
-        return statement;
-    }
-
-    void Query(const std::string& text, const sql::Parameters& parameters, const Row& row = {})
+    void Query(const std::string& text, const sql::Parameters& parameters, const RowReader& row) override
     {
         sqlite3_stmt* statement = Prepared(text);
         sqlite3_reset(statement);
@@ -185,23 +116,58 @@ private:
                 Fail("a query failed");
             }
             if (row)
-                row(statement);
+                row(SqliteRow(statement));
         }
         sqlite3_reset(statement);
     }
 
-    static std::string Bytes(sqlite3_stmt* row, int column)
+private:
+    sqlite3* db = nullptr;
+    std::string file;
+    std::map<std::string, sqlite3_stmt*> statements;  // prepared once per connection
+
+    void Close()
     {
-        const void* data = sqlite3_column_blob(row, column);
-        const int size = sqlite3_column_bytes(row, column);
-        return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
+        for (auto& [text, statement] : statements)
+            sqlite3_finalize(statement);
+        statements.clear();
+        sqlite3_close(db);
+        db = nullptr;
     }
 
-    static std::string Text(sqlite3_stmt* row, int column)
+    [[noreturn]] void Fail(const std::string& what) const
     {
-        const unsigned char* data = sqlite3_column_text(row, column);
-        const int size = sqlite3_column_bytes(row, column);
-        return data ? std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
+        throw DatabaseError("SQLite file " + file + ": " + what + ": " + sqlite3_errmsg(db));
+    }
+
+    void Execute(const std::string& statement)
+    {
+        if (sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            Fail("cannot run " + statement.substr(0, statement.find(' ', 7)));
+    }
+
+    void InTransaction(const char* begin, const Steps& steps)
+    {
+        Execute(begin);
+        try {
+            steps();
+            Execute("COMMIT");
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    sqlite3_stmt* Prepared(const std::string& text)
+    {
+        auto found = statements.find(text);
+        if (found != statements.end())
+            return found->second;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, text.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            Fail("cannot prepare a query");
+        statements.emplace(text, statement);
+        return statement;
     }
 };
 
