@@ -5,14 +5,12 @@ import signal
 import subprocess
 import time
 
-import xharness
-from e2e_support import FULL_TABLE, OPTIONS, GameCase, reference_box, screen, table_bytes
+from e2e_support import EMPTY_TABLE, FULL_TABLE, GAME_BOX, OPTIONS, GameCase, read_bytes, screen, table_bytes
 from xharness import wait_until
 
 # The MPF edit in the top left corner of the window, (left, top, width, height).
 MPF_EDIT = (0, 0, 33, 21)
-# The caption of the game's own boxes (the program's name) and of the upload's error box.
-GAME_BOX = "Vexolan"
+# The caption of the upload's error box.
 UPLOAD_BOX = "Error"
 
 
@@ -30,8 +28,8 @@ def read_mpf(game):
 
 
 def table_lines(path):
-    with open(path, "rb") as f:
-        return f.read().split(b"\r\n")
+    """The table's bytes split at each CR LF (the last piece is what follows the last one)."""
+    return read_bytes(path).split(b"\r\n")
 
 
 class BoxCase(GameCase):
@@ -122,10 +120,7 @@ class MpfMessageTest(BoxCase):
 class FailingSpriteTest(BoxCase):
 
     def start_without(self, sprite):
-        game = xharness.GameWindow(screen(), OPTIONS.game, OPTIONS.assets,
-                                   highscores=table_bytes([(0, "")] * 10), launch=False)
-        self.addCleanup(game.stop)
-        self.game = game
+        game = self.prepare(EMPTY_TABLE)
         os.remove(os.path.join(game.play_dir, sprite))
         game.launch()
         game.wait_for_main_window()
@@ -134,13 +129,8 @@ class FailingSpriteTest(BoxCase):
     def one_box_then_the_menu_then_close(self, sprite):
         game = self.start_without(sprite)
         game.key("Return")
-        box = game.find_window(GAME_BOX, exclude=[game.window], timeout=30)
-        game.focus(box)
-        time.sleep(0.2)
-        shown = game.screenshot(box)
         # The toolkit's error box naming the file.
-        self.assertEqual(reference_box(f"Cannot open file {sprite}."), (shown.width, shown.height, shown.data))
-        self.close_box(game, box)
+        self.answer_box(game, f"Cannot open file {sprite}.", exclude=[game.window], timeout=30)
         game.focus(game.window)
         wait_until(game.menu_shown, 10, "the menu to come back")
         # The failure came back and ended the game: no second box.
@@ -150,8 +140,7 @@ class FailingSpriteTest(BoxCase):
         game.close_like_window_manager(OPTIONS.helper)
         self.assertEqual(game.wait_exit(timeout=2), 0)
         self.assertLess(time.monotonic() - started, 2.0)
-        with open(game.highscore_path, "rb") as f:
-            self.assertEqual(f.read(), table_bytes([(0, "")] * 10))
+        self.assertEqual(read_bytes(game.highscore_path), EMPTY_TABLE)
 
     def test_MissingPlayerShotSpriteOneBoxThenTheMenuAndTheWindowCloses(self):
         # Autofire fails at every tick: one box, OK, the menu is back, and the window closes at once.

@@ -13,7 +13,7 @@ import os
 import subprocess
 import time
 
-from e2e_support import OPTIONS, PLAYER_ZONE, GameCase, screen, ship_colours
+from e2e_support import OPTIONS, GameCase, screen, ship_colours
 from xharness import PLAYFIELD_BELOW_MPF, bitmap_colours, wait_until
 
 # The toolkit lets the application go inactive a little after its window

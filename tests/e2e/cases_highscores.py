@@ -5,28 +5,22 @@ import re
 import time
 import urllib.parse
 
-from e2e_support import FULL_TABLE, GAME_ID, OPTIONS, TEST_SUFFIX, GameCase, ScoreServer, reference_box, table_bytes
+from e2e_support import (EMPTY_TABLE, FULL_TABLE, GAME_ID, LOCAL_UPLOAD_SETTINGS, OPTIONS, TEST_SUFFIX, GameCase,
+                         read_bytes, reference_box, table_bytes)
 from xharness import wait_until
 
 
 class HighscoreTest(GameCase):
 
     highscores = table_bytes(FULL_TABLE)
-    settings = f"[upload]\nscoreHost=127.0.0.1\nhashSuffix={TEST_SUFFIX}\n"
+    settings = LOCAL_UPLOAD_SETTINGS
 
     def test_NewScoreEntersTableIsSubmittedAndSavedOnClose(self):
         # A score above entry 10 is submitted byte-exactly and written to "highscor.es" when the window closes.
-        server = ScoreServer()
-        self.addCleanup(server.close)
+        server = self.start_score_server()
         game = self.start_at_menu()
         name = "Ace & Co the 2nd pilot"  # 22 characters: stored cut to 15, sent whole
-        game.key("ctrl+a")
-        game.type_text(name)
-        game.key("Return")
-        wait_until(lambda: not game.menu_shown(), 10, "the game to start")
-        # Long enough that one slow frame of a busy machine cannot lift the mean to the MPF limit.
-        time.sleep(1.5)
-        game.hold("k", 0.2)
+        self.play_a_short_game(game, name)
         wait_until(game.menu_shown, 10, "the menu to come back")
         wait_until(lambda: server.requests, 10, "the score submission")
 
@@ -43,14 +37,12 @@ class HighscoreTest(GameCase):
         self.assertEqual(len(server.requests), 1)
 
         # Nothing is written before the window closes.
-        with open(game.highscore_path, "rb") as f:
-            self.assertEqual(f.read(), self.highscores)
+        self.assertEqual(read_bytes(game.highscore_path), self.highscores)
         game.close_like_window_manager(OPTIONS.helper)
         self.assertEqual(game.wait_exit(), 0)
         table = [entry for entry in FULL_TABLE[:9] if entry[0] >= score] + [(score, name[:15])]
         table += [entry for entry in FULL_TABLE[:9] if entry[0] < score]
-        with open(game.highscore_path, "rb") as f:
-            self.assertEqual(f.read(), table_bytes(table[:10]))
+        self.assertEqual(read_bytes(game.highscore_path), table_bytes(table[:10]))
 
 
 class MissingFileTest(GameCase):
@@ -60,16 +52,9 @@ class MissingFileTest(GameCase):
     def test_MissingHighscoreFileShowsFileNotFoundAndTheGameStillPlays(self):
         # Without "highscor.es" the standard error box says "File not found." and the game is playable.
         game = self.start_game(None)
-        box = game.find_window("Vexolan")
-        game.focus(box)
-        time.sleep(0.2)
-        shown = game.screenshot(box)
         # The box is drawn exactly like the toolkit's error box with that text, and unlike one without the stop.
-        self.assertEqual(reference_box("File not found."), (shown.width, shown.height, shown.data))
-        self.assertNotEqual(reference_box("File not found"), (shown.width, shown.height, shown.data))
-        game.focus(box)
-        game.key("Return")
-        wait_until(lambda: box not in game.visible_windows(), 10, "the error box to close")
+        shown = self.answer_box(game, "File not found.")
+        self.assertNotEqual(reference_box("File not found"), shown)
 
         game.wait_for_main_window()
         game.key("Return")
@@ -81,5 +66,4 @@ class MissingFileTest(GameCase):
         # Closing creates the file with the table as it stands: ten empty entries.
         game.close_like_window_manager(OPTIONS.helper)
         self.assertEqual(game.wait_exit(), 0)
-        with open(game.highscore_path, "rb") as f:
-            self.assertEqual(f.read(), table_bytes([(0, "")] * 10))
+        self.assertEqual(read_bytes(game.highscore_path), EMPTY_TABLE)

@@ -8,8 +8,9 @@ import subprocess
 import time
 import urllib.parse
 
-from cases_table import TableCase, read
-from e2e_support import FULL_TABLE, GAME_ID, TEST_SUFFIX, ScoreServer, screen, table_bytes
+from cases_table import TableCase
+from e2e_support import (FULL_TABLE, GAME_ID, LOCAL_UPLOAD_SETTINGS, ROOMY_TABLE, TEST_SUFFIX, screen, table_bytes,
+                         table_lines)
 from xharness import wait_until
 
 
@@ -26,12 +27,6 @@ def map_characters(text):
         screen().run("xmodmap", "-e", f"keycode {code} = {keysym} {keysym}")
     # The program reads the new map when the server tells it of the change.
     time.sleep(0.5)
-
-
-def table_lines(path):
-    lines = read(path).split(b"\r\n")
-    assert lines[-1] == b"", lines
-    return lines[:-1]
 
 
 class PasteTest(TableCase):
@@ -73,14 +68,8 @@ class NamesInAnyLanguageTest(TableCase):
 
     def play_and_submit(self, game, server, typed):
         """Types the name over the selected one, plays a short game and returns the request the server got."""
-        game.key("ctrl+a")
-        game.type_text(typed)
         count = len(server.requests)
-        game.key("Return")
-        wait_until(lambda: not game.menu_shown(), 10, "the game to start")
-        # Long enough that one slow frame of a busy machine cannot lift the mean to the MPF limit.
-        time.sleep(1.5)
-        game.hold("k", 0.2)
+        self.play_a_short_game(game, typed)
         wait_until(game.menu_shown, 10, "the menu to come back")
         wait_until(lambda: len(server.requests) > count, 10, "the score submission")
         return server.requests[count]
@@ -89,12 +78,9 @@ class NamesInAnyLanguageTest(TableCase):
         # "Čech Ľuboš" and "Zoë 🚀🚀🚀" typed: the request carries the UTF-8 bytes percent-encoded, the hash is
         # taken over them, and the table keeps them, the second cut before the rocket that the 15th byte would
         # split.
-        server = ScoreServer()
-        self.addCleanup(server.close)
-        settings = f"[upload]\nscoreHost=127.0.0.1\nhashSuffix={TEST_SUFFIX}\n"
-        room = FULL_TABLE[:5] + [(-10, "x")] * 5
+        server = self.start_score_server()
         map_characters("Čech Ľuboš Zoë 🚀")
-        game = self.prepare(table_bytes(room), settings)
+        game = self.prepare(table_bytes(ROOMY_TABLE), LOCAL_UPLOAD_SETTINGS)
         game.launch()
         game.wait_for_main_window()
         saved = []
@@ -120,8 +106,7 @@ class SelectedNameTest(TableCase):
     def test_TypingReplacesTheNameAtTheStartAndAfterEveryGame(self):
         # The name edit has its whole text selected whenever the program gives it the focus: a name typed at
         # the start replaces "noname", and one typed after a game replaces the one before.
-        room = FULL_TABLE[:5] + [(-10, "x")] * 5
-        game = self.prepare(table_bytes(room))
+        game = self.prepare(table_bytes(ROOMY_TABLE))
         game.launch()
         game.wait_for_main_window()
         game.type_text("Eva")

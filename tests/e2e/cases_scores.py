@@ -7,10 +7,9 @@ import re
 import shutil
 import subprocess
 import tempfile
-import time
 import urllib.request
 
-from e2e_support import FULL_TABLE, TEST_SUFFIX, GameCase, table_bytes
+from e2e_support import FULL_TABLE, LOCAL_UPLOAD_SETTINGS, TEST_SUFFIX, GameCase, table_bytes
 from xharness import wait_until
 
 CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
@@ -27,7 +26,7 @@ def chromium(url, user_data, *options):
 class ScoreServerTest(GameCase):
 
     highscores = table_bytes(FULL_TABLE)
-    settings = f"[upload]\nscoreHost=127.0.0.1\nhashSuffix={TEST_SUFFIX}\n"
+    settings = LOCAL_UPLOAD_SETTINGS
 
     def start_server(self):
         folder = tempfile.mkdtemp(prefix="vexolan-scores-e2e.")
@@ -44,6 +43,7 @@ class ScoreServerTest(GameCase):
         def stop():
             server.terminate()
             server.wait(30)
+            server.stdout.close()
         self.addCleanup(stop)
         self.assertEqual(server.stdout.readline().strip(), "listening on 127.0.0.1:80")
         return folder
@@ -53,12 +53,7 @@ class ScoreServerTest(GameCase):
         folder = self.start_server()
         game = self.start_at_menu()
         name = "Ace <b>&</b> Co"  # markup in a name is text on the board
-        game.key("ctrl+a")
-        game.type_text(name)
-        game.key("Return")
-        wait_until(lambda: not game.menu_shown(), 10, "the game to start")
-        time.sleep(1.5)
-        game.hold("k", 0.2)
+        self.play_a_short_game(game, name)
         wait_until(game.menu_shown, 10, "the menu to come back")
 
         def board_entry():

@@ -5,8 +5,7 @@ import struct
 import subprocess
 import time
 
-import xharness
-from e2e_support import OPTIONS, GameCase, screen
+from e2e_support import OPTIONS, GameCase
 from sound_server import PrivateSoundServer
 from xharness import wait_until
 
@@ -49,17 +48,14 @@ class BrokenSoundTest(GameCase):
         self.addCleanup(self.sound_server.stop)
 
     def start_with_broken_sound(self, name, breakage):
-        game = xharness.GameWindow(screen(), OPTIONS.game, OPTIONS.assets, highscores=self.highscores,
-                                   launch=False)
-        self.addCleanup(game.stop)
+        game = self.prepare(self.highscores)
         path = os.path.join(game.play_dir, name)
         with open(path, "rb") as f:
             wave = f.read()
         with open(path, "wb") as f:
             f.write(breakage(wave))
         game.env["PULSE_SERVER"] = self.sound_server.address
-        game.process = subprocess.Popen([OPTIONS.game], cwd=game.play_dir, env=game.env,
-                                        stdout=game.log, stderr=subprocess.STDOUT)
+        game.launch()
         game.wait_for_main_window()
         # The sound path is live: the game is a client of the sound server.
         wait_until(lambda: game.process.pid in self.sound_server.client_pids(), 20,

@@ -8,8 +8,7 @@ import tempfile
 import threading
 import time
 
-import xharness
-from e2e_support import OPTIONS, GameCase, screen
+from e2e_support import OPTIONS, GameCase
 from xharness import wait_until
 
 
@@ -44,12 +43,9 @@ class SilentSoundServer:
 class StartTest(GameCase):
 
     def start_with_env(self, **extra):
-        game = xharness.GameWindow(screen(), OPTIONS.game, OPTIONS.assets, highscores=self.highscores, launch=False)
-        self.addCleanup(game.stop)
+        game = self.prepare(self.highscores)
         game.env.update(extra)
-        game.process = subprocess.Popen([OPTIONS.game], cwd=game.play_dir, env=game.env,
-                                        stdout=game.log, stderr=subprocess.STDOUT)
-        self.game = game
+        game.launch()
         return game
 
     def test_WindowShowsAndClosesWhileTheSoundServerDoesNotAnswer(self):

@@ -11,11 +11,8 @@ import subprocess
 import time
 
 import xharness
-from e2e_support import FULL_TABLE, OPTIONS, GameCase, reference_box, screen, table_bytes
+from e2e_support import EMPTY_TABLE, FULL_TABLE, GAME_BOX, OPTIONS, ROOMY_TABLE, GameCase, read_bytes, table_bytes
 from xharness import wait_until
-
-BOX_CAPTION = "Vexolan"
-ZERO_TABLE = table_bytes([(0, "")] * 10)
 
 
 def kept_note(folder):
@@ -23,47 +20,14 @@ def kept_note(folder):
             f"{folder}/highscor.es.bad; the table is saved anew in {folder}/highscor.es.")
 
 
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
 class TableCase(GameCase):
-
-    def prepare(self, highscores, settings=None):
-        """The game's folder with this table, the program not started yet; no score server is configured unless
-        settings are given."""
-        game = xharness.GameWindow(screen(), OPTIONS.game, OPTIONS.assets, highscores=highscores, settings=settings,
-                                   launch=False)
-        self.addCleanup(game.stop)
-        self.game = game
-        return game
-
-    def answer_box(self, game, text=None, kind="error", caption=BOX_CAPTION, exclude=()):
-        """Waits for a box of the game; when text is given, checks that it says exactly that. Then presses OK."""
-        box = game.find_window(caption, exclude=exclude)
-        game.focus(box)
-        time.sleep(0.2)
-        if text is not None:
-            shown = game.screenshot(box)
-            self.assertEqual(reference_box(text, kind), (shown.width, shown.height, shown.data),
-                             f"the box does not say {text!r}")
-            game.focus(box)
-        game.key("Return")
-        wait_until(lambda: game.process.poll() is not None or box not in game.visible_windows(), 10,
-                   "the box to close")
+    """No score server is configured unless prepare() is given settings."""
 
     def play_into_the_table(self, game, name=None):
         """A short game whose score enters a table whose last entry is below 0. The one box that follows (the
         upload, with no server configured, or the MPF message on a slow machine) is answered."""
-        if name is not None:
-            game.key("ctrl+a")
-            game.type_text(name)
-        game.key("Return")
-        wait_until(lambda: not game.menu_shown(), 10, "the game to start")
-        time.sleep(1.0)
-        game.hold("k", 0.2)
-        box = wait_until(lambda: [w for w in game.visible_windows() if game.window_name(w) in ("Error", BOX_CAPTION)],
+        self.play_a_short_game(game, name, seconds=1.0)
+        box = wait_until(lambda: [w for w in game.visible_windows() if game.window_name(w) in ("Error", GAME_BOX)],
                          20, "the upload's box after the game")[0]
         game.focus(box)
         game.key("Return")
@@ -105,7 +69,7 @@ class FullDiskTest(TableCase):
         self.close(game)
         self.answer_box(game, f"Cannot save {game.play_dir}/highscor.es: No space left on device.")
         self.assertEqual(game.wait_exit(), 0)
-        self.assertEqual(read(game.highscore_path), old)
+        self.assertEqual(read_bytes(game.highscore_path), old)
         self.assertEqual(sorted(n for n in os.listdir(game.play_dir) if n.startswith("highscor")),
                          ["highscor.es", "highscor.es.lock"])
 
@@ -126,8 +90,8 @@ class UnreadTableTest(TableCase):
         self.assertEqual(game.wait_exit(), 0)
         kept = os.path.join(game.play_dir, "highscor.es.bad")
         self.assertEqual(stat.S_IMODE(os.stat(kept).st_mode), 0o200)
-        self.assertEqual(read(kept), old)
-        self.assertEqual(read(game.highscore_path), ZERO_TABLE)
+        self.assertEqual(read_bytes(kept), old)
+        self.assertEqual(read_bytes(game.highscore_path), EMPTY_TABLE)
 
     def test_OldMacintoshLineEndsAreKeptAsBadNotOverwritten(self):
         # Lines ended by a carriage return alone load as one entry; the close keeps the whole file as
@@ -140,8 +104,8 @@ class UnreadTableTest(TableCase):
         self.close(game)
         self.answer_box(game, kept_note(game.play_dir), kind="message")
         self.assertEqual(game.wait_exit(), 0)
-        self.assertEqual(read(os.path.join(game.play_dir, "highscor.es.bad")), old)
-        self.assertEqual(read(game.highscore_path), table_bytes([FULL_TABLE[0]] + [(0, "")] * 9))
+        self.assertEqual(read_bytes(os.path.join(game.play_dir, "highscor.es.bad")), old)
+        self.assertEqual(read_bytes(game.highscore_path), table_bytes([FULL_TABLE[0]] + [(0, "")] * 9))
 
     def test_NamedPipeInTheTablesPlaceIsRefusedAtOnce(self):
         # A named pipe called highscor.es would block the start for ever: it is "File access denied." at once,
@@ -157,7 +121,7 @@ class UnreadTableTest(TableCase):
         self.answer_box(game, kept_note(game.play_dir), kind="message")
         self.assertEqual(game.wait_exit(), 0)
         self.assertTrue(stat.S_ISFIFO(os.lstat(os.path.join(game.play_dir, "highscor.es.bad")).st_mode))
-        self.assertEqual(read(game.highscore_path), ZERO_TABLE)
+        self.assertEqual(read_bytes(game.highscore_path), EMPTY_TABLE)
 
 
 class SecondCopy(xharness.GameWindow):
@@ -186,7 +150,7 @@ class TwoCopiesTest(TableCase):
     def test_TwoCopiesInOneFolderBothKeepTheirNewEntries(self):
         # The second copy says at the start that another one runs. Each plays a game into the table; the second
         # closes first, then the first: the table holds both new entries.
-        room = FULL_TABLE[:5] + [(-10, "x")] * 5
+        room = ROOMY_TABLE
         first = self.prepare(table_bytes(room))
         first.launch()
         first.wait_for_main_window()
@@ -207,7 +171,7 @@ class TwoCopiesTest(TableCase):
         self.close(first)
         self.assertEqual(first.wait_exit(), 0)
 
-        lines = read(first.highscore_path).split(b"\r\n")
+        lines = read_bytes(first.highscore_path).split(b"\r\n")
         self.assertEqual(lines[-1], b"")
         entries = [line.split(b" ", 1) for line in lines[:-1]]
         self.assertEqual(len(entries), 10)

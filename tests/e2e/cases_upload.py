@@ -7,7 +7,7 @@ import hashlib
 import re
 import time
 
-from e2e_support import FULL_TABLE, GAME_ID, TEST_SUFFIX, GameCase, ScoreServer, reference_box, table_bytes
+from e2e_support import FULL_TABLE, GAME_ID, TEST_SUFFIX, GameCase, table_bytes
 from xharness import wait_until
 
 # The README's example: a suffix with a quote, a backslash, ';', ',', '@', a space, '=', '%', '#' and "'",
@@ -21,14 +21,10 @@ class UploadCase(GameCase):
 
     highscores = table_bytes(FULL_TABLE)
 
-    def play_a_short_game(self):
+    def play_as_noname(self):
         """Starts a game as "noname", ends it with K after a moment, and waits for the menu."""
         game = self.start_at_menu()
-        game.key("Return")
-        wait_until(lambda: not game.menu_shown(), 10, "the game to start")
-        # Long enough that one slow frame of a busy machine cannot lift the mean to the MPF limit.
-        time.sleep(1.5)
-        game.hold("k", 0.2)
+        self.play_a_short_game(game)
         wait_until(game.menu_shown, 10, "the menu to come back")
         return game
 
@@ -49,18 +45,9 @@ class TabAfterTheHostTest(UploadCase):
     settings = f"[upload]\nscoreHost=127.0.0.1\\t\nhashSuffix={TEST_SUFFIX}\n"
 
     def test_HostWithATabGivesTheBoxAndNoConnection(self):
-        server = ScoreServer()
-        self.addCleanup(server.close)
-        game = self.play_a_short_game()
-        box = game.find_window("Error")
-        game.focus(box)
-        time.sleep(0.2)
-        shown = game.screenshot(box)
-        self.assertEqual(reference_box("Error uploading score", caption="Error"),
-                         (shown.width, shown.height, shown.data))
-        game.focus(box)
-        game.key("Return")
-        wait_until(lambda: box not in game.visible_windows(), 10, "the error box to close")
+        server = self.start_score_server()
+        game = self.play_as_noname()
+        self.answer_box(game, "Error uploading score", caption="Error")
         time.sleep(1)
         self.assertEqual(server.requests, [], "the game connected although the host was refused")
 
@@ -70,9 +57,8 @@ class Ipv6HostTest(UploadCase):
     settings = f"[upload]\nscoreHost=[::1]\nhashSuffix={TEST_SUFFIX}\n"
 
     def test_Ipv6HostInBracketsConnectsAndGoesOutBracketed(self):
-        server = ScoreServer(address="::1")
-        self.addCleanup(server.close)
-        game = self.play_a_short_game()
+        server = self.start_score_server("::1")
+        game = self.play_as_noname()
         wait_until(lambda: server.requests, 10, "the score submission on ::1")
         request = server.requests[0]
         self.assertEqual(request, self.expected_request(self.submitted_score(request), TEST_SUFFIX, "[::1]"))
@@ -84,9 +70,8 @@ class ReadmeSuffixTest(UploadCase):
     settings = f"[upload]\nscoreHost=127.0.0.1\n{README_SUFFIX_LINE}\n"
 
     def test_SuffixWrittenAsTheReadmeSaysSignsTheRequest(self):
-        server = ScoreServer()
-        self.addCleanup(server.close)
-        game = self.play_a_short_game()
+        server = self.start_score_server()
+        game = self.play_as_noname()
         wait_until(lambda: server.requests, 10, "the score submission")
         request = server.requests[0]
         self.assertEqual(request, self.expected_request(self.submitted_score(request), README_SUFFIX, "127.0.0.1"))

@@ -9,7 +9,7 @@ import shutil
 import subprocess
 import tempfile
 
-from xharness import HarnessError, wait_until
+from xharness import HarnessError, log_text, stop_process, wait_until
 
 
 class PrivateSoundServer:
@@ -54,17 +54,9 @@ class PrivateSoundServer:
         return {int(pid) for pid in re.findall(r'application\.process\.id = "(\d+)"', self.pactl("list", "clients") or "")}
 
     def output(self):
-        self.log.flush()
-        with open(self.log.name, "rb") as f:
-            return f.read().decode(errors="replace")
+        return log_text(self.log)
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process)
         self.log.close()
         shutil.rmtree(self.folder, ignore_errors=True)

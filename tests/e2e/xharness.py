@@ -9,7 +9,6 @@ the end-to-end tests and by the window benchmark; standard library only.
 import os
 import re
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
@@ -38,6 +37,33 @@ def wait_until(predicate, timeout, what, interval=0.05):
         if time.monotonic() > deadline:
             raise HarnessError(f"timed out after {timeout} s waiting for {what}")
         time.sleep(interval)
+
+
+def stop_process(process, timeout=5):
+    """Asks the process to end (SIGTERM) and waits for it; kills it when it has not ended within timeout."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def log_text(log):
+    """What a process has written so far to the open log file it was given."""
+    log.flush()
+    with open(log.name, "rb") as f:
+        return f.read().decode(errors="replace")
+
+
+def screenshot(screen, window):
+    """The window on the screen as a Picture."""
+    blob = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"],
+                          env=screen.env(), capture_output=True, timeout=30).stdout
+    if not blob:
+        raise HarnessError("import took no screenshot")
+    return Picture.from_ppm(blob)
 
 
 class VirtualScreen:
@@ -78,13 +104,7 @@ class VirtualScreen:
         return result.stdout.decode(errors="replace")
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process)
         if hasattr(self, "runtime_dir"):
             shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
@@ -259,11 +279,7 @@ class GameWindow:
     # ---- pictures ----
 
     def screenshot(self, window=None):
-        blob = subprocess.run(["import", "-window", str(window or self.window), "-depth", "8", "ppm:-"],
-                              env=self.screen.env(), capture_output=True, timeout=30).stdout
-        if not blob:
-            raise HarnessError("import took no screenshot")
-        return Picture.from_ppm(blob)
+        return screenshot(self.screen, window or self.window)
 
     def menu_shown(self, picture=None):
         picture = picture or self.screenshot()
@@ -278,9 +294,7 @@ class GameWindow:
             raise HarnessError(f"the game exited with status {self.process.returncode}: {self.output()}")
 
     def output(self):
-        self.log.flush()
-        with open(self.log_path, "rb") as f:
-            return f.read().decode(errors="replace")
+        return log_text(self.log)
 
     def close_like_window_manager(self, helper):
         self.screen.run(helper, "close", str(self.window))
@@ -289,12 +303,7 @@ class GameWindow:
         return self.process.wait(timeout=timeout)
 
     def stop(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        if self.process is not None:
+            stop_process(self.process)
         self.log.close()
         shutil.rmtree(self.folder, ignore_errors=True)
